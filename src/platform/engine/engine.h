@@ -134,6 +134,19 @@ class Engine {
     }
     return static_cast<T&>(*it->second);
   }
+  // Installs a service made elsewhere (a back end chosen by the player or a test).
+  template <typename T>
+  T& SetService(std::unique_ptr<T> service) {
+    T* raw = service.get();
+    auto it = services_.find(typeid(T));
+    if (it != services_.end()) {
+      std::erase(serviceOrder_, it->second.get());
+      services_.erase(it);
+    }
+    services_.emplace(typeid(T), std::move(service));
+    serviceOrder_.push_back(raw);
+    return *raw;
+  }
   template <typename T>
   T* FindService() const {
     auto it = services_.find(typeid(T));
