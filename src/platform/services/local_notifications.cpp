@@ -486,8 +486,16 @@ std::string ToString(NotificationStatus status) {
   return "unknown";
 }
 
+DateTime NextFireTime(const ScheduledNotification& entry, const DateTime& now) {
+  const LocalNotification& n = entry.notification;
+  if (n.fireTime > now || n.repeatIntervalSeconds <= 0) return n.fireTime;
+  const int64_t passed = now.ToSeconds() - n.fireTime.ToSeconds();
+  return n.fireTime.AddSeconds((passed / n.repeatIntervalSeconds + 1) * n.repeatIntervalSeconds);
+}
+
 NotificationStatus StatusAt(const ScheduledNotification& entry, const DateTime& now) {
-  return entry.notification.fireTime > now ? NotificationStatus::Scheduled : NotificationStatus::Delivered;
+  // A repeating notification stays scheduled for its next turn, as a device's repeating alarm does.
+  return NextFireTime(entry, now) > now ? NotificationStatus::Scheduled : NotificationStatus::Delivered;
 }
 
 LocalNotifications& LocalNotifications::Of(Engine& engine) {
@@ -573,9 +581,12 @@ std::vector<std::string> DescribeSchedule(const NotificationSchedule& schedule, 
   std::vector<std::string> lines;
   if (schedule.entries().empty()) lines.push_back("No notifications scheduled");
   for (const auto& [id, e] : schedule.entries()) {
-    lines.push_back("notification " + std::to_string(id) + ": " + ToString(StatusAt(e, now)) + ", fires " +
-                    e.notification.fireTime.ToString() + ", repeats " + DescribeRepeat(e.notification.repeatIntervalSeconds) +
-                    ", channel " + e.channelId + ", \"" + e.notification.title + "\" \"" + e.notification.text + "\"");
+    const DateTime next = NextFireTime(e, now);
+    std::string line = "notification " + std::to_string(id) + ": " + ToString(StatusAt(e, now)) + ", fires " +
+                       next.ToString() + ", repeats " + DescribeRepeat(e.notification.repeatIntervalSeconds);
+    if (next != e.notification.fireTime) line += ", first fired " + e.notification.fireTime.ToString();
+    lines.push_back(line + ", channel " + e.channelId + ", \"" + e.notification.title + "\" \"" +
+                    e.notification.text + "\"");
   }
   if (const auto& intent = schedule.intent()) {
     lines.push_back("opened through notification " + std::to_string(intent->id) + ": \"" + intent->title + "\" \"" +

@@ -129,7 +129,8 @@ class LocalNotifications : public EngineService {
   // registered, as the device would drop it.
   bool SendNotification(const LocalNotification& notification, int id, const std::string& channelId);
   NotificationStatus CheckScheduleStatus(int id) const;
-  // Scheduled: fire time still to come; displayed: delivered and still on the device.
+  // Scheduled: a fire time still to come (every repeating entry); displayed: delivered and still on
+  // the device.
   void CancelAllScheduledNotifications();
   void CancelAllDisplayedNotifications();
   std::optional<NotificationIntent> GetLastNotificationIntent() const;
@@ -147,7 +148,11 @@ class LocalNotifications : public EngineService {
   Engine* engine_ = nullptr;
 };
 
-// Status of an entry at `now`: a fire time still to come is scheduled, one that has passed delivered.
+// When an entry fires next, seen at `now`: its fire time, moved on by whole repeat intervals once
+// it has passed.
+DateTime NextFireTime(const ScheduledNotification& entry, const DateTime& now);
+// Status of an entry at `now`: a next fire time still to come is scheduled (so a repeating entry
+// stays scheduled), a single notification whose fire time has passed is delivered.
 NotificationStatus StatusAt(const ScheduledNotification& entry, const DateTime& now);
 
 // One line per entry: id, status, fire time, repeat interval, channel, title and text; then the

@@ -65,6 +65,26 @@ TEST(LocalNotificationsTest, StatusFollowsTheFireTimeAndTheSameIdReplaces) {
   EXPECT_EQ(service.CheckScheduleStatus(0), NotificationStatus::Delivered);
 }
 
+TEST(LocalNotificationsTest, ARepeatingNotificationStaysScheduledForItsNextTurn) {
+  testing::World world;  // 2026-12-23 18:30
+  auto& service = LocalNotifications::Of(world.engine());
+  service.RegisterNotificationChannel(Channel());
+  service.SendNotification(At({2026, 12, 24, 17, 0, 0}, "R", 3 * 86400), 0, "android_channel");
+  world.clock().Set({2026, 12, 30, 9, 0, 0});  // fired on the 24th and the 27th
+  EXPECT_EQ(service.CheckScheduleStatus(0), NotificationStatus::Scheduled);
+  EXPECT_EQ(NextFireTime(*service.schedule().Find(0), world.clock().Now()), (DateTime{2026, 12, 30, 17, 0, 0}));
+  world.clock().Set({2026, 12, 30, 17, 0, 0});
+  EXPECT_EQ(NextFireTime(*service.schedule().Find(0), world.clock().Now()), (DateTime{2027, 1, 2, 17, 0, 0}));
+  EXPECT_EQ(DescribeSchedule(service.schedule(), world.clock().Now())[0],
+            "notification 0: scheduled, fires 2027-01-02 17:00:00, repeats every 3 days, first fired 2026-12-24 17:00:00,"
+            " channel android_channel, \"R\" \"body of R\"");
+
+  service.CancelAllDisplayedNotifications();  // the alarm goes on
+  EXPECT_EQ(service.CheckScheduleStatus(0), NotificationStatus::Scheduled);
+  service.CancelAllScheduledNotifications();
+  EXPECT_EQ(service.CheckScheduleStatus(0), NotificationStatus::Unknown);
+}
+
 TEST(LocalNotificationsTest, ANotificationOnAnUnregisteredChannelIsDropped) {
   testing::World world;
   auto& service = LocalNotifications::Of(world.engine());
