@@ -1,6 +1,7 @@
 #include "platform/media/graphics.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/engine/log.h"
 #include "platform/media/camera.h"
@@ -76,19 +77,23 @@ bool HeadlessRenderBackEnd::ReadScreen(Engine& engine, Texture& into, PixelRect 
   const Screen& screen = engine.Service<Screen>();
   EnsureScreen(screen.width(), screen.height());
   const Texture& from = *screen_;
-  bool any = false;
-  for (int j = 0; j < source.height; ++j) {
-    const int sy = source.y + j, dy = destY + j;  // rows counted from the bottom
-    if (sy < 0 || sy >= from.height() || dy < 0 || dy >= into.height()) continue;
-    const int fromRow = from.height() - 1 - sy, intoRow = into.height() - 1 - dy;
-    for (int i = 0; i < source.width; ++i) {
-      const int sx = source.x + i, dx = destX + i;
-      if (sx < 0 || sx >= from.width() || dx < 0 || dx >= into.width()) continue;
-      into.SetPixel(dx, intoRow, from.GetPixel(sx, fromRow));
-      any = true;
-    }
+  // Clip the rectangle to both textures (all in rows counted from the bottom), then copy rows.
+  int x0 = 0, y0 = 0, x1 = source.width, y1 = source.height;  // offsets inside `source`
+  x0 = std::max({x0, -source.x, -destX});
+  y0 = std::max({y0, -source.y, -destY});
+  x1 = std::min({x1, from.width() - source.x, into.width() - destX});
+  y1 = std::min({y1, from.height() - source.y, into.height() - destY});
+  if (x0 >= x1 || y0 >= y1) return false;
+  const size_t bytes = static_cast<size_t>(x1 - x0) * Texture::kBytesPerPixel;
+  auto fromBytes = from.data();
+  auto intoBytes = into.data();
+  for (int j = y0; j < y1; ++j) {
+    const int fromRow = from.height() - 1 - (source.y + j), intoRow = into.height() - 1 - (destY + j);
+    std::memcpy(intoBytes.data() + intoRow * into.rowBytes() + static_cast<size_t>(destX + x0) * Texture::kBytesPerPixel,
+                fromBytes.data() + fromRow * from.rowBytes() + static_cast<size_t>(source.x + x0) * Texture::kBytesPerPixel,
+                bytes);
   }
-  return any;
+  return true;
 }
 
 Graphics::Graphics() : backEnd_(std::make_unique<HeadlessRenderBackEnd>()) {}
