@@ -1,0 +1,100 @@
+#include "platform/ui/canvas.h"
+
+#include <algorithm>
+
+#include "platform/engine/engine.h"
+#include "platform/engine/scene_object.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
+
+namespace bb {
+
+Canvas* Canvas::FindNearest(const SceneObject* object) {
+  for (const SceneObject* o = object; o; o = o->parent())
+    if (auto* c = o->GetComponent<Canvas>()) return c;
+  return nullptr;
+}
+
+bool Canvas::IsRootCanvas() const {
+  return !FindNearest(object().parent());
+}
+
+Canvas* Canvas::RootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
+  for (Canvas* c = FindNearest(object().parent()); c; c = FindNearest(c->object().parent())) root = c;
+  return root;
+}
+
+float Canvas::ScaleFactor() const {
+  const float s = RootCanvas()->scaleFactor;
+  return s > 0 ? s : 1.f;
+}
+
+void Canvas::SetScaleFactor(float value) {
+  scaleFactor = value;
+  if (auto* rt = rectTransform()) rt->UpdateLayout();
+}
+
+const Canvas* Canvas::SortingCanvas() const {
+  const Canvas* c = this;
+  while (!c->IsRootCanvas() && !c->overrideSorting) c = FindNearest(c->object().parent());
+  return c;
+}
+
+int Canvas::EffectiveSortingOrder() const { return SortingCanvas()->sortingOrder; }
+
+Vector2 Canvas::PixelSize() const {
+  if (RectTransform* rt = rectTransform()) return rt->Size() * ScaleFactor();
+  return {0, 0};
+}
+
+RectTransform* Canvas::rectTransform() const { return GetComponent<RectTransform>(); }
+
+void Canvas::OnCreated() {
+  // Taps need the event system; a scene with a canvas gets one.
+  engine().Service<EventSystem>();
+  if (!rectTransform()) object().AddComponent<RectTransform>();
+  rectTransform()->UpdateLayout();
+}
+
+namespace {
+// Tree order of every object, to break ties in drawing order.
+void Number(const SceneObject* o, std::vector<const SceneObject*>& order) {
+  order.push_back(o);
+  for (const auto& c : o->children()) Number(c.get(), order);
+}
+}  // namespace
+
+std::vector<Canvas*> Canvas::SortedCanvases(Engine& engine) {
+  std::vector<Canvas*> canvases;
+  for (Canvas* c : engine.FindComponents<Canvas>())
+    if (c->isActiveAndEnabled() && c->SortingCanvas() == c) canvases.push_back(c);
+  // FindComponents walks the tree in order, so the index is the tree order.
+  std::vector<std::pair<Canvas*, size_t>> indexed;
+  for (size_t i = 0; i < canvases.size(); ++i) indexed.emplace_back(canvases[i], i);
+  std::stable_sort(indexed.begin(), indexed.end(), [](const auto& a, const auto& b) {
+    if (a.first->sortingOrder != b.first->sortingOrder) return a.first->sortingOrder > b.first->sortingOrder;
+    return a.second > b.second;
+  });
+  canvases.clear();
+  for (auto& [c, i] : indexed) canvases.push_back(c);
+  return canvases;
+}
+
+Canvas* BaseRaycaster::canvas() const { return GetComponent<Canvas>(); }
+
+BaseRaycaster* GraphicRaycaster::AddSameKindTo(SceneObject& object) const {
+  return object.AddComponent<GraphicRaycaster>();
+}
+
+void GraphicRaycaster::Raycast(const Vector2& screenPoint, std::vector<RaycastHit>& hits) const {
+  Canvas* own = canvas();
+  if (!own || !isActiveAndEnabled()) return;
+  for (Graphic* g : object().GetComponentsInChildren<Graphic>()) {
+    if (!g->IsRaycastable() || g->canvas() != own) continue;
+    if (g->HitTest(screenPoint)) hits.push_back({g, own});
+  }
+}
+
+}  // namespace bb
