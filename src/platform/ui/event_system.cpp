@@ -120,7 +120,10 @@ void EventSystem::PointerUp(Engine& engine, int pointerId, const Vector2& screen
   if (auto* h = Live<PointerClickHandler>(p.clickHandler)) h->OnPointerClick(p.data);
 }
 
+void EventSystem::Draw(Engine& engine) { RectTransform::UpdateAllLayouts(engine); }
+
 void EventSystem::BeginFrame(Engine& engine) {
+  RectTransform::UpdateAllLayouts(engine);
   Touches* touches = engine.FindService<Touches>();
   if (!touches) return;
   touches->Update(engine);

@@ -4,7 +4,8 @@
 // (canvas sorting order first, then drawing order within the canvas). From that target the
 // events go to the first object, itself or an ancestor, that handles them (pointer.h).
 //
-// Where it runs: at the start of each frame (this service's BeginFrame) it reads the frame's
+// Where it runs: at the start of each frame (this service's BeginFrame) it first brings every
+// layout rectangle up to date (fields written directly, screen changes), then reads the frame's
 // touches: Began presses, Moved drags (past `dragThreshold` pixels), Ended releases and clicks.
 // Tap() does a press and a release at once, between frames. The service exists once a canvas
 // has been created (or on first use).
@@ -40,6 +41,8 @@ class EventSystem : public EngineService {
   bool IsPressed(int pointerId) const { return pointers_.count(pointerId) > 0; }
 
   void BeginFrame(Engine& engine) override;
+  // Brings every layout rectangle up to date before drawing.
+  void Draw(Engine& engine) override;
   static EventSystem& Of(Engine& engine) { return engine.Service<EventSystem>(); }
 
  private:
