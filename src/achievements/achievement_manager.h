@@ -11,8 +11,24 @@
 
 namespace bb {
 
+class UIPopup;
+
 class AchievementManager : public Component {
  public:
+  // One announcement: a popup fetched by template name, its first image showing the sticker and
+  // its first label the text.
+  class PopupObject {
+   public:
+    PopupObject(Engine& engine, const std::string& name, const std::string& text, const std::shared_ptr<Sprite>& sprite);
+    // The popup it fills (property UIPopup); absent when the template does not exist.
+    ::bb::UIPopup* GetUIPopup() const;
+    // Shows it at once (animated); the announcement path queues it instead.
+    void ShowPopup();
+
+   private:
+    Ref<::bb::UIPopup> popup_;
+  };
+
   static AchievementManager* Instance();
 
   void OnAchievementEvent(const std::string& popupName, const std::string& achieventText,

@@ -4,6 +4,8 @@
 
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/ui/ui_view.h"
+#include "shell/popup_pool.h"
 
 namespace bb {
 
@@ -106,7 +108,41 @@ void TipsManager::GetIds() {
 }
 
 void TipsManager::OnTrackingOn(const std::string& name) {
-  (void)name;  // the popup side follows with the UI layer
+  if (isPopupActive) {
+    // One tip popup at a time; further finds are ignored, not queued. A popup that vanished
+    // without being hidden (its canvas went with a scene) no longer blocks.
+    if (requestedPopup_) return;
+    isPopupActive = false;
+  }
+  const TipDataContainer* container = nullptr;
+  for (const auto& c : tipDataContainers) {
+    if (c && c->containerName == name) {
+      container = c.get();
+      break;
+    }
+  }
+  if (!container) return;
+  // The tip is looked up before a popup is fetched, so that nothing is fetched only to be left over.
+  const auto saved = tipSaves.find(name);
+  const TipData* tip = saved == tipSaves.end() ? nullptr : GetData(*container, saved->second);
+  if (!tip) return;
+  PopupPool* pool = PopupPool::Instance();
+  if (!pool) {
+    Log::Error("TipsManager on {0}: there is no PopupPool; the tip for \"{1}\" is not shown", object().Path(), name);
+    return;
+  }
+  // A missing template is reported by the popup store; the manager stays free for later finds.
+  UIPopup* popup = Popups::GetPopup(engine(), popupName);
+  if (!popup) return;
+
+  isPopupActive = true;
+  if (!popup->SetLabelText(0, container->titleName) || !popup->SetLabelText(1, tip->tipText)) {
+    Log::Warning("TipsManager: popup template \"{0}\" needs two labels (title and tip)", popupName);
+  }
+  popup->OnVisibilityChanged.AddListener(this, &TipsManager::OnVisibilityChange);
+  requestedPopup_ = &popup->object();
+  pool->AddToPool(popup);
+  currentReceivedName = name;
 }
 
 void TipsManager::OnVisibilityChange(float alpha) {
