@@ -220,7 +220,11 @@ void ToyScanController::HideRedirectPopup() {
 }
 
 void ToyScanController::SetMessage(const std::string& text) {
-  (void)text;  // the text line arrives with the UI layer
+  if (Text* line = message.get()) {
+    line->SetText(text);
+  } else {
+    Log::Warning("ToyScanController '{0}': no fact text (message) is set", object().Path());
+  }
 }
 
 }  // namespace bb

@@ -14,6 +14,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/event.h"
 #include "platform/engine/object.h"
+#include "platform/ui/graphic.h"
 #include "scanning/scan_target_data.h"
 #include "scanning/toy_scan_target.h"
 
@@ -30,6 +31,7 @@ class ToyScanController : public Component {
   Ref<ImageTracker> imageTracker;
   Ref<SceneObject> tipOfTheDay;    // the interesting-fact panel
   Ref<SceneObject> redirectPopup;  // the panel that offers to go to colouring
+  Ref<Text> message;               // the fact panel's text line
   std::vector<AssetRef<GenericToyScanDataHolder>> dataHolders;
   std::vector<Ref<ToyScanTarget>> targets;
   TrackingEvent OnImageTrackingStartEvent;
