@@ -327,8 +327,24 @@ struct PngReadGuard {
   }
 };
 
+// libpng allocates an ancillary chunk's declared length before reading it, so a few bytes
+// claiming a 2 GB text chunk would cost 2 GB. Walking the chunk lengths first bounds every chunk
+// by the bytes actually present.
+std::string CheckPngChunks(std::span<const std::uint8_t> bytes, std::string_view label) {
+  std::size_t offset = sizeof kPngSignature;
+  while (bytes.size() - offset >= 12) {
+    const std::uint32_t length = BigEndian32(bytes.data() + offset);
+    if (length > 0x7FFFFFFFu) return std::string(label) + ": damaged PNG file (invalid chunk length)";
+    if (length > bytes.size() - offset - 12) break;
+    if (std::memcmp(bytes.data() + offset + 4, "IEND", 4) == 0) return {};
+    offset += 12 + static_cast<std::size_t>(length);
+  }
+  return std::string(label) + ": truncated PNG file";
+}
+
 PictureResult DecodePng(std::span<const std::uint8_t> bytes, std::string_view label,
                         const PictureSize& size, std::string textureName) {
+  if (std::string error = CheckPngChunks(bytes, label); !error.empty()) return Failure(std::move(error));
   PngReadContext context;
   context.bytes = bytes;
   const auto failure = [&](const char* fallback) {
@@ -449,6 +465,9 @@ bool PngWriteRgba8(png_structp png, png_infop info, png_uint_32 width, png_uint_
   if (setjmp(png_jmpbuf(png))) return false;
   png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE,
                PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  // Screenshots are saved on the frame thread: level 3 encodes about three times faster than
+  // zlib's default for some 10% more bytes.
+  png_set_compression_level(png, 3);
   png_write_info(png, info);
   png_write_image(png, rows);
   png_write_end(png, nullptr);

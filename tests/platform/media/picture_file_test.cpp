@@ -180,15 +180,15 @@ TEST(PictureFileTest, GreyAndCmykJpegsComeOutAsRgb) {
   EXPECT_EQ(g.g, g.b);
   EXPECT_NEAR(g.r, 90, 2);
 
-  // Inverted CMYK (255 = no ink): cyan at full strength, no key, makes red 0.
+  // Inverted CMYK (255 = no ink): full cyan makes red 0, some black darkens the rest.
   Bytes cmyk;
-  for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), {0, 255, 255, 255});
+  for (int i = 0; i < 16 * 16; ++i) cmyk.insert(cmyk.end(), {0, 255, 255, 200});
   const PictureResult fromCmyk = DecodePicture(testing::MakeJpeg(cmyk, 16, 16, TJPF_CMYK, TJSAMP_444, 100), "cmyk");
   ASSERT_TRUE(fromCmyk.ok()) << fromCmyk.error;
   const Color32 c = fromCmyk.texture->GetPixel(8, 8);
   EXPECT_NEAR(c.r, 0, 3);
-  EXPECT_NEAR(c.g, 255, 3);
-  EXPECT_NEAR(c.b, 255, 3);
+  EXPECT_NEAR(c.g, 200, 3);
+  EXPECT_NEAR(c.b, 200, 3);
   EXPECT_EQ(c.a, 255);
 }
 
@@ -264,6 +264,23 @@ TEST(PictureFileTest, HeaderClaimingHugeSizeIsRefusedBeforeDecoding) {
     EXPECT_FALSE(size.ok());
     EXPECT_EQ(size.error, decoded.error);
   }
+}
+
+// Every scan of a progressive file refines the whole picture; hundreds of them make a small file
+// take minutes. The decoder gives up past its scan limit.
+TEST(PictureFileTest, ProgressiveJpegWithEndlessScansIsRefused) {
+  const Bytes jpeg = testing::MakeJpeg(testing::GradientRgb(16, 16), 16, 16, TJPF_RGB, TJSAMP_444, 90,
+                                       TJFLAG_PROGRESSIVE);
+  std::size_t lastScan = jpeg.size() - 2;
+  while (lastScan > 0 && !(jpeg[lastScan] == 0xFF && jpeg[lastScan + 1] == 0xDA)) --lastScan;
+  ASSERT_GT(lastScan, 0u);
+  Bytes hostile(jpeg.begin(), jpeg.end() - 2);
+  for (int i = 0; i < 600; ++i) hostile.insert(hostile.end(), jpeg.begin() + lastScan, jpeg.end() - 2);
+  hostile.insert(hostile.end(), {0xFF, 0xD9});
+  ASSERT_TRUE(DecodePicture(jpeg, "few scans").ok());
+  const PictureResult decoded = DecodePicture(hostile, "many scans");
+  EXPECT_FALSE(decoded.ok());
+  EXPECT_NE(decoded.error.find("scans"), std::string::npos) << decoded.error;
 }
 
 TEST(PictureFileTest, DamagedPngChecksumIsRefused) {
