@@ -14,72 +14,66 @@ std::shared_ptr<Material> Material::Clone() const {
 }
 
 template <typename T>
-void Material::Put(std::vector<Slot<T>>& slots, std::string_view name, T value) {
-  for (auto& slot : slots)
-    if (slot.name == name) {
-      slot.value = std::move(value);
-      return;
-    }
-  slots.push_back({std::string(name), std::move(value)});
+void Material::Put(ByName<T>& slots, std::string_view name, T value) {
+  if (auto it = slots.find(name); it != slots.end()) {
+    it->second = std::move(value);
+  } else {
+    slots.emplace(std::string(name), std::move(value));
+  }
+  ++version_;
 }
 
 template <typename T>
-const T* Material::Find(const std::vector<Slot<T>>& slots, std::string_view name) {
-  for (const auto& slot : slots)
-    if (slot.name == name) return &slot.value;
-  return nullptr;
+const T* Material::Find(const ByName<T>& slots, std::string_view name) {
+  auto it = slots.find(name);
+  return it == slots.end() ? nullptr : &it->second;
 }
 
 void Material::SetFloat(std::string_view n, float value) {
-  Put(floats_, n, value);
-  ++version_;
+  Put(floats, n, value);
 }
 float Material::GetFloat(std::string_view n) const {
-  const float* v = Find(floats_, n);
+  const float* v = Find(floats, n);
   return v ? *v : 0.f;
 }
 void Material::SetColor(std::string_view n, const Color& value) { SetVector(n, value.ToVector()); }
 Color Material::GetColor(std::string_view n) const { return Color::FromVector(GetVector(n)); }
 void Material::SetVector(std::string_view n, const Vector4& value) {
-  Put(vectors_, n, value);
-  ++version_;
+  Put(vectors, n, value);
 }
 Vector4 Material::GetVector(std::string_view n) const {
-  const Vector4* v = Find(vectors_, n);
+  const Vector4* v = Find(vectors, n);
   return v ? *v : Vector4(0.f);
 }
 void Material::SetMatrix(std::string_view n, const Matrix4& value) {
-  Put(matrices_, n, value);
-  ++version_;
+  Put(matrices, n, value);
 }
 Matrix4 Material::GetMatrix(std::string_view n) const {
-  const Matrix4* v = Find(matrices_, n);
+  const Matrix4* v = Find(matrices, n);
   return v ? *v : Matrix4(1.f);
 }
 void Material::SetTexture(std::string_view n, std::shared_ptr<Texture> value) {
-  Put(textures_, n, std::move(value));
-  ++version_;
+  Put(textures, n, std::move(value));
 }
 std::shared_ptr<Texture> Material::GetTexture(std::string_view n) const {
-  const auto* v = Find(textures_, n);
+  const auto* v = Find(textures, n);
   return v ? *v : nullptr;
 }
 void Material::SetBuffer(std::string_view n, std::shared_ptr<GraphicsBuffer> value) {
-  Put(buffers_, n, std::move(value));
-  ++version_;
+  Put(buffers, n, std::move(value));
 }
 std::shared_ptr<GraphicsBuffer> Material::GetBuffer(std::string_view n) const {
-  const auto* v = Find(buffers_, n);
+  const auto* v = Find(buffers, n);
   return v ? *v : nullptr;
 }
 
 bool Material::Has(MaterialParameterKind kind, std::string_view n) const {
   switch (kind) {
-    case MaterialParameterKind::Float: return Find(floats_, n) != nullptr;
-    case MaterialParameterKind::Vector: return Find(vectors_, n) != nullptr;
-    case MaterialParameterKind::Matrix: return Find(matrices_, n) != nullptr;
-    case MaterialParameterKind::Texture: return Find(textures_, n) != nullptr;
-    case MaterialParameterKind::Buffer: return Find(buffers_, n) != nullptr;
+    case MaterialParameterKind::Float: return Find(floats, n) != nullptr;
+    case MaterialParameterKind::Vector: return Find(vectors, n) != nullptr;
+    case MaterialParameterKind::Matrix: return Find(matrices, n) != nullptr;
+    case MaterialParameterKind::Texture: return Find(textures, n) != nullptr;
+    case MaterialParameterKind::Buffer: return Find(buffers, n) != nullptr;
   }
   return false;
 }
@@ -94,14 +88,14 @@ bool Material::HasProperty(std::string_view n) const {
 std::vector<std::string> Material::ParameterNames(MaterialParameterKind kind) const {
   std::vector<std::string> out;
   auto collect = [&out](const auto& slots) {
-    for (const auto& s : slots) out.push_back(s.name);
+    for (const auto& [name, value] : slots) out.push_back(name);
   };
   switch (kind) {
-    case MaterialParameterKind::Float: collect(floats_); break;
-    case MaterialParameterKind::Vector: collect(vectors_); break;
-    case MaterialParameterKind::Matrix: collect(matrices_); break;
-    case MaterialParameterKind::Texture: collect(textures_); break;
-    case MaterialParameterKind::Buffer: collect(buffers_); break;
+    case MaterialParameterKind::Float: collect(floats); break;
+    case MaterialParameterKind::Vector: collect(vectors); break;
+    case MaterialParameterKind::Matrix: collect(matrices); break;
+    case MaterialParameterKind::Texture: collect(textures); break;
+    case MaterialParameterKind::Buffer: collect(buffers); break;
   }
   return out;
 }

@@ -8,11 +8,13 @@
 // Colours and vectors share one store, as on a GPU: SetColor("_Color", c) then
 // GetVector("_Color") reads (r, g, b, a). Reading a parameter that was never set gives 0, a
 // transparent black colour, the identity matrix or a null texture / buffer. Names are compared
-// exactly; setting an existing parameter allocates nothing.
+// exactly; setting a parameter that exists already allocates nothing.
 //
 // Matrices are glm's (column-major): row r of m is (m[0][r], m[1][r], m[2][r], m[3][r]).
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -57,7 +59,7 @@ class Material : public Asset {
   bool Has(MaterialParameterKind kind, std::string_view name) const;
   // Any kind.
   bool HasProperty(std::string_view name) const;
-  // The names set so far, of one kind, in the order they were first set.
+  // The names set so far, of one kind, sorted.
   std::vector<std::string> ParameterNames(MaterialParameterKind kind) const;
 
   // The usual main colour "_Color" and main texture "_MainTex".
@@ -71,22 +73,22 @@ class Material : public Asset {
   // The material's name; "(none)" when it has none.
   std::string ToString() const;
 
+ // The parameters by name. Content files fill floats, vectors (colours are vectors r, g, b, a)
+  // and textures; writing them directly is fine but does not move version().
+  template <typename T>
+  using ByName = std::map<std::string, T, std::less<>>;
+  ByName<float> floats;
+  ByName<Vector4> vectors;
+  ByName<Matrix4> matrices;
+  ByName<std::shared_ptr<Texture>> textures;
+  ByName<std::shared_ptr<GraphicsBuffer>> buffers;
+
  private:
   template <typename T>
-  struct Slot {
-    std::string name;
-    T value;
-  };
+  void Put(ByName<T>& slots, std::string_view name, T value);
   template <typename T>
-  static void Put(std::vector<Slot<T>>& slots, std::string_view name, T value);
-  template <typename T>
-  static const T* Find(const std::vector<Slot<T>>& slots, std::string_view name);
+  static const T* Find(const ByName<T>& slots, std::string_view name);
 
-  std::vector<Slot<float>> floats_;
-  std::vector<Slot<Vector4>> vectors_;
-  std::vector<Slot<Matrix4>> matrices_;
-  std::vector<Slot<std::shared_ptr<Texture>>> textures_;
-  std::vector<Slot<std::shared_ptr<GraphicsBuffer>>> buffers_;
   std::uint64_t version_ = 0;
 };
 

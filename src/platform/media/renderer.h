@@ -23,8 +23,11 @@
 namespace bb {
 
 // Triangle geometry in the object's local space; triangles index the vertices, three a triangle.
+// A mesh named by a content file keeps its file (`source`, content-relative); its geometry is
+// loaded by whoever draws it (headless drawing does not).
 struct Mesh {
   std::string name;
+  std::string source;
   std::vector<Vector3> vertices;
   std::vector<Vector3> normals;
   std::vector<Vector2> uv;
