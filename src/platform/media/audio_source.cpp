@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/engine/log.h"
 #include "platform/engine/scene_object.h"
 
 namespace bb {
@@ -16,6 +17,11 @@ void AudioSource::Play() { PlayDelayed(0.f); }
 void AudioSource::PlayDelayed(float seconds) {
   autoPlayPending_ = false;
   if (!clip) return;
+  if (!isActiveAndEnabled()) {
+    // Only enabled sources are moved on by frame time; one that is not would play for ever.
+    Log::Warning("Can not play a disabled audio source ({0})", object().Path());
+    return;
+  }
   const bool was = playing_;
   playing_ = true;
   paused_ = false;

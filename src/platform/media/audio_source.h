@@ -16,7 +16,8 @@
 // - playOnAwake: a source that is enabled with playOnAwake set starts playing at the beginning of
 //   the next frame, unless Play / Stop was called in between or playOnAwake was switched off
 //   (so a component created beside it can switch it off in time).
-// - Without a clip, Play and PlayDelayed do nothing.
+// - Without a clip, Play and PlayDelayed do nothing; on a source that is not active and enabled
+//   they do nothing but warn.
 
 #include <memory>
 #include <span>

@@ -68,8 +68,10 @@ void HeadlessRenderBackEnd::DrawFrame(Engine& engine, const FrameDrawing& frame)
     }
   }
   for (auto& [target, colour] : targets) Fill(target, colour, false);
-  // Painters draw over the picture every frame, so then the screen is cleared every frame.
-  Fill(screen_, screenColour, painting);
+  // Painters draw over the picture, so while they (or last frame's) are there the screen is
+  // cleared every frame.
+  Fill(screen_, screenColour, painting || paintedLastFrame_);
+  paintedLastFrame_ = painting;
   for (const ScreenPainter* paint : frame.painters) (*paint)(engine, *screen_);
 }
 

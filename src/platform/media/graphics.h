@@ -79,6 +79,7 @@ class HeadlessRenderBackEnd : public RenderBackEnd {
   };
   std::shared_ptr<Texture> screen_ = std::make_shared<Texture>(0, 0, "Screen");
   std::vector<Filled> filled_;
+  bool paintedLastFrame_ = false;
 };
 
 class Graphics : public EngineService {

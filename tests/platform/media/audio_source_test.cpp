@@ -141,6 +141,9 @@ TEST_F(AudioSourceTest, DeactivatingStops) {
   world.Step();
   source->object().SetActive(false);
   EXPECT_FALSE(source->isPlaying());
+  source->Play();
+  EXPECT_FALSE(source->isPlaying());
+  EXPECT_TRUE(world.Logged("Can not play a disabled audio source (Music)"));
   source->object().SetActive(true);
   world.Step();
   EXPECT_FALSE(source->isPlaying()) << "playOnAwake is off";

@@ -58,7 +58,8 @@ TEST_F(DrawingTest, PaintersDrawOverTheClearedScreenEveryFrame) {
   MakeCamera("Main", {1, 0, 0, 1});
   auto& graphics = world.engine().Service<Graphics>();
   int frames = 0;
-  graphics.AddScreenPainter([&](Engine&, Texture& screen) { screen.SetPixel(frames++ % 2, 0, kBlue); }, 1);
+  const auto second =
+      graphics.AddScreenPainter([&](Engine&, Texture& screen) { screen.SetPixel(frames++ % 2, 0, kBlue); }, 1);
   const auto first = graphics.AddScreenPainter([](Engine&, Texture& screen) { screen.SetPixel(5, 0, kGreen); }, 0);
   world.Step();
   auto shot = CaptureScreen(world.engine());
@@ -71,6 +72,11 @@ TEST_F(DrawingTest, PaintersDrawOverTheClearedScreenEveryFrame) {
   graphics.RemoveScreenPainter(first);
   world.Step();
   EXPECT_EQ(CaptureScreen(world.engine())->GetPixel(5, 0), kRed);
+  graphics.RemoveScreenPainter(second);
+  world.Step();
+  shot = CaptureScreen(world.engine());
+  EXPECT_EQ(shot->GetPixel(0, 0), kRed) << "the last painting goes with the last painter";
+  EXPECT_EQ(shot->GetPixel(1, 0), kRed);
 }
 
 TEST_F(DrawingTest, ScreenPictureFollowsTheScreenSize) {
