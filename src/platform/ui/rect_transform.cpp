@@ -15,15 +15,38 @@ RectTransform* RectTransform::ParentRect() const {
   return RectOf(object().parent());
 }
 
-// A root canvas's rectangle is the screen: drive it before anything below reads it.
+// A root canvas's rectangle is the screen.
 static Canvas* DrivingCanvas(const RectTransform* rt) {
   Canvas* c = rt->GetComponent<Canvas>();
   return c && c->IsRootCanvas() ? c : nullptr;
 }
 
+static Vector2 ScreenSize(Engine& engine) {
+  const Screen& screen = engine.Service<Screen>();
+  return {static_cast<float>(screen.width()), static_cast<float>(screen.height())};
+}
+
+static float CanvasScale(const Canvas* c) { return c->scaleFactor > 0 ? c->scaleFactor : 1.f; }
+
+// Sizes and pivots depend only on layout values up the chain, never on placement, so they are
+// computed without bringing anything up to date (that keeps a layout pass linear in the tree).
+Vector2 RectTransform::ComputedSize() const {
+  if (Canvas* c = DrivingCanvas(this)) return ScreenSize(engine()) / CanvasScale(c);
+  const RectTransform* p = ParentRect();
+  const Vector2 parentSize = p ? p->ComputedSize() : Vector2(0, 0);
+  return parentSize * (anchorMax - anchorMin) + sizeDelta;
+}
+
+Vector2 RectTransform::EffectivePivot() const {
+  return DrivingCanvas(this) ? Vector2(0.5f, 0.5f) : pivot;
+}
+
 Rect RectTransform::ParentLocalRect() const {
-  if (RectTransform* p = ParentRect()) return p->rect();
-  return Rect{};
+  const RectTransform* p = ParentRect();
+  if (!p) return Rect{};
+  const Vector2 size = p->ComputedSize();
+  const Vector2 min = -p->EffectivePivot() * size;
+  return Rect{min.x, min.y, size.x, size.y};
 }
 
 Vector2 RectTransform::AnchorReference() const {
@@ -37,14 +60,14 @@ void RectTransform::Sync() const {
   auto* self = const_cast<RectTransform*>(this);
   SceneObject& o = object();
   if (Canvas* canvas = DrivingCanvas(this)) {
-    const Screen& screen = engine().Service<Screen>();
-    const float s = canvas->scaleFactor > 0 ? canvas->scaleFactor : 1.f;
+    const Vector2 screen = ScreenSize(engine());
+    const float s = CanvasScale(canvas);
     self->anchorMin = self->anchorMax = Vector2(0, 0);
     self->pivot = Vector2(0.5f, 0.5f);
-    self->sizeDelta = Vector2(static_cast<float>(screen.width()), static_cast<float>(screen.height())) / s;
-    o.SetLocalScale({s, s, 1});
+    self->sizeDelta = screen / s;
+    if (o.localScale() != Vector3(s, s, 1)) o.SetLocalScale({s, s, 1});
     const Vector3 p = o.position();
-    o.SetPosition({screen.width() / 2.f, screen.height() / 2.f, p.z});
+    if (p.x != screen.x / 2 || p.y != screen.y / 2) o.SetPosition({screen.x / 2, screen.y / 2, p.z});
     const Vector3 lp = o.localPosition();
     self->anchoredPosition = Vector2(lp.x, lp.y) - AnchorReference();
     lastLocal_ = Vector2(lp.x, lp.y);
@@ -68,6 +91,11 @@ void RectTransform::Sync() const {
   synced_ = true;
 }
 
+void RectTransform::SyncUp() const {
+  for (const SceneObject* o = &object(); o; o = o->parent())
+    if (RectTransform* rt = RectOf(o)) rt->Sync();
+}
+
 void RectTransform::SyncTree() {
   Sync();
   for (const auto& child : object().children())
@@ -77,8 +105,7 @@ void RectTransform::SyncTree() {
 void RectTransform::Changed() { SyncTree(); }
 
 void RectTransform::UpdateLayout() {
-  // Ancestors first, so that this one measures against an up-to-date parent.
-  if (RectTransform* p = ParentRect()) p->Sync();
+  SyncUp();
   SyncTree();
 }
 
@@ -141,8 +168,7 @@ void RectTransform::SetOffsetMax(const Vector2& value) {
 
 Rect RectTransform::rect() const {
   Sync();
-  const Rect pr = ParentLocalRect();
-  const Vector2 size = pr.size() * (anchorMax - anchorMin) + sizeDelta;
+  const Vector2 size = ComputedSize();
   return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
@@ -162,12 +188,12 @@ void RectTransform::SetSize(const Vector2& size) {
 }
 
 Vector3 RectTransform::Position() const {
-  Sync();
+  SyncUp();
   return object().position();
 }
 
 void RectTransform::SetPosition(const Vector3& world) {
-  Sync();
+  SyncUp();
   object().SetPosition(world);
   Changed();
 }
@@ -184,6 +210,7 @@ void RectTransform::SetLocalPosition(const Vector3& local) {
 }
 
 std::array<Vector3, 4> RectTransform::GetWorldCorners() const {
+  SyncUp();
   const Rect r = rect();
   const SceneObject& o = object();
   return {o.TransformPoint({r.x, r.y, 0}), o.TransformPoint({r.x, r.y + r.height, 0}),
@@ -201,7 +228,7 @@ Rect RectTransform::WorldRect() const {
 }
 
 Vector2 RectTransform::ScreenPointToLocal(const Vector2& screenPoint) const {
-  Sync();
+  SyncUp();
   const Vector3 local = object().InverseTransformPoint({screenPoint.x, screenPoint.y, object().position().z});
   return {local.x, local.y};
 }
@@ -214,7 +241,9 @@ bool RectTransform::ContainsScreenPoint(const Vector2& screenPoint) const {
 }
 
 void RectTransform::SetParent(SceneObject* parent, bool worldPositionStays) {
-  Sync();
+  SyncUp();
+  if (parent)
+    if (RectTransform* p = RectOf(parent)) p->SyncUp();
   const Vector2 anchored = anchoredPosition;
   object().SetParent(parent, worldPositionStays);
   if (worldPositionStays) {

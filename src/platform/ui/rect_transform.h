@@ -98,8 +98,11 @@ class RectTransform : public Component {
   void OnEnabled() override;
 
  private:
-  void Sync() const;
-  void SyncTree();
+  void Sync() const;     // this rectangle's own placement
+  void SyncUp() const;   // and that of every rectangle above it (for world placement)
+  void SyncTree();       // this one and every one below
+  Vector2 ComputedSize() const;
+  Vector2 EffectivePivot() const;
   void Changed();
   Vector2 AnchorReference() const;  // the point anchoredPosition is measured from, parent-local
   Rect ParentLocalRect() const;
