@@ -72,6 +72,14 @@ bool ReadContext::Fail(std::string_view message) {
   return false;
 }
 
+bool ReadContext::FailAt(const std::string& pointer, std::string_view message) {
+  const std::string saved = pointer_;
+  pointer_ = pointer;
+  Fail(message);
+  pointer_ = saved;
+  return false;
+}
+
 bool ReadContext::ReadObjectRef(const Json& j, Ref<SceneObject>& slot) {
   slot.reset();
   if (j.is_null()) return true;
@@ -156,7 +164,7 @@ std::string KindOf(const Json& j) {
     case Json::value_t::number_integer:
     case Json::value_t::number_unsigned:
     case Json::value_t::number_float: return "the number " + j.dump();
-    case Json::value_t::string: return "the string " + Shorten(j.dump());
+    case Json::value_t::string: return "the string " + Shorten(j.dump(-1, ' ', false, Json::error_handler_t::replace));
     case Json::value_t::array: return "an array of " + std::to_string(j.size());
     case Json::value_t::object: return "an object";
     default: return "a binary value";

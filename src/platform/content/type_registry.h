@@ -99,6 +99,8 @@ class ReadContext {
   bool Expected(std::string_view what, const Json& found);
   // Keeps the first error only: "<pointer>: <message>".
   bool Fail(std::string_view message);
+  // The same for a value read earlier, at `pointer` (references resolved once a file is read).
+  bool FailAt(const std::string& pointer, std::string_view message);
   bool failed() const { return !error_.empty(); }
   const std::string& error() const { return error_; }
   // The pointer where the first error was found.
@@ -126,6 +128,10 @@ class ReadContext {
   // The fields of a registered type from a JSON object (unknown names are errors, missing ones
   // keep their values).
   bool ReadFields(const Json& j, const TypeInfo& info, void* self);
+
+ protected:
+  // Lets a reader move the pointer to a place read earlier.
+  std::string& pointerRef() { return pointer_; }
 
  private:
   const TypeRegistry& registry_;
