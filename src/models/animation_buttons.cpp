@@ -82,6 +82,8 @@ void ButtonLayoutManager::OnCreated() {
                    layouts->buttonTemplate.name);
       return;
     }
+    // Numbered, so that sessions and scene printouts can tell the buttons apart.
+    button->SetName(button->name() + "-" + std::to_string(i));
     ButtonController* controller = button->GetComponent<ButtonController>();
     if (!controller) controller = button->GetComponentInChildren<ButtonController>(true);
     if (!controller) {

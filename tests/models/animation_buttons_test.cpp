@@ -67,6 +67,7 @@ TEST_F(ButtonsTest, ThePoolStartsHiddenAndLockedWithNumbersInOrder) {
   for (size_t i = 0; i < 6; ++i) {
     auto* controller = layout->object().GetChild(i)->GetComponent<ButtonController>();
     EXPECT_EQ(controller->Id(), static_cast<int>(i));
+    EXPECT_EQ(controller->object().name(), "AnimationButton-" + std::to_string(i));
     EXPECT_TRUE(layout->buttonStates[i].lockImage->activeSelf());
   }
   EXPECT_EQ(Looks(layout), std::vector<std::string>(6, "-"));

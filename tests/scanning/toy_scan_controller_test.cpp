@@ -285,3 +285,72 @@ TEST(ScanTargetDataTest, FreshRecordsCarryTheirDefaults) {
 
 }  // namespace
 }  // namespace bb
+
+namespace bb {
+namespace {
+
+class PanelTest : public ::testing::Test {
+ protected:
+  PanelTest() {
+    controller = world.Make<ToyScanController>("Scan");
+    fact = world.Create("Fact");
+    redirect = world.Create("Redirect");
+    fact->SetActive(false);
+    redirect->SetActive(false);
+    text = world.Make<Text>("Line", fact);
+    controller->tipOfTheDay = fact;
+    controller->redirectPopup = redirect;
+    controller->message = text;
+  }
+  testing::World world;
+  ToyScanController* controller = nullptr;
+  SceneObject* fact = nullptr;
+  SceneObject* redirect = nullptr;
+  Text* text = nullptr;
+};
+
+TEST_F(PanelTest, TheFactPanelKeepsItsTextWhileItShows) {
+  controller->ShowPopup("Fox");
+  EXPECT_TRUE(fact->activeSelf());
+  EXPECT_EQ(text->GetText(), "Interesting fact by - Fox");
+  controller->ShowPopup("Bear");
+  EXPECT_EQ(text->GetText(), "Interesting fact by - Fox");
+  controller->ClosePopup();
+  EXPECT_FALSE(fact->activeSelf());
+  controller->ShowPopup("Bear");
+  EXPECT_EQ(text->GetText(), "Interesting fact by - Bear");
+}
+
+TEST_F(PanelTest, TheColouringPanelShowsForNamesAskingForItExactly) {
+  for (const auto& [name, shows] : std::vector<std::pair<std::string, bool>>{
+           {"book_redirect_to_coloring_2", true},
+           {"redirect_to_coloring", true},
+           {"book_Redirect_To_Coloring", false},
+           {"redirect_to_colouring", false},
+           {"", false}}) {
+    SCOPED_TRACE(name);
+    controller->HideRedirectPopup();
+    controller->ShowPopupIfNeeded(name);
+    EXPECT_EQ(redirect->activeSelf(), shows);
+  }
+  controller->ShowRedirectPopup();
+  EXPECT_TRUE(redirect->activeSelf());
+}
+
+TEST_F(PanelTest, MissingPanelsAndTextAreSkippedWithALine) {
+  controller->message.reset();
+  controller->ShowPopup("Fox");
+  EXPECT_TRUE(fact->activeSelf());
+  EXPECT_TRUE(world.Logged("ToyScanController 'Scan': no fact text (message) is set"));
+  controller->tipOfTheDay.reset();
+  controller->redirectPopup.reset();
+  controller->ShowPopup("Fox");
+  controller->ClosePopup();
+  controller->ShowPopupIfNeeded("redirect_to_coloring");
+  controller->HideRedirectPopup();
+  EXPECT_TRUE(world.Logged("ToyScanController 'Scan': no fact panel (tipOfTheDay) is set"));
+  EXPECT_TRUE(world.Logged("ToyScanController 'Scan': no colouring panel (redirectPopup) is set"));
+}
+
+}  // namespace
+}  // namespace bb
