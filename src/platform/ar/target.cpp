@@ -11,6 +11,7 @@ namespace bb {
 
 void TrackingTarget::OnStart() {
   started_ = true;
+  ReadSource();
   RequestLoad();
   if (hideWhenNotTracked && !tracked_) object().SetActive(false);
 }
@@ -120,13 +121,13 @@ TrackingTarget::LoadOutcome ImageTarget::LoadFromSource() {
   const Vector2 configured = size;
   const float configuredAspect = configured.x > 0 && configured.y > 0 ? configured.x / configured.y : 1.f;
   std::filesystem::path file;
-  switch (source.dataSourceType) {
+  switch (read_.dataSourceType) {
     case static_cast<int>(ImageSourceKind::ImageFile):
-      if (ResolveTargetPath(source.pathType, source.path, engine().folders(), file, out.reason))
+      if (ResolveTargetPath(read_.pathType, read_.path, engine().folders(), file, out.reason))
         out.ok = CheckTargetPicture(file, out.aspectRatio, out.reason);
       break;
     case static_cast<int>(ImageSourceKind::TargetDataFile):
-      if (ResolveTargetPath(source.pathType, source.path, engine().folders(), file, out.reason))
+      if (ResolveTargetPath(read_.pathType, read_.path, engine().folders(), file, out.reason))
         out.ok = CheckTargetDataFile(file, out.reason);
       out.aspectRatio = configuredAspect;
       break;
@@ -135,15 +136,15 @@ TrackingTarget::LoadOutcome ImageTarget::LoadFromSource() {
       out.aspectRatio = configuredAspect;
       break;
     default:
-      out.reason = "unknown image source kind " + std::to_string(source.dataSourceType);
+      out.reason = "unknown image source kind " + std::to_string(read_.dataSourceType);
   }
   return out;
 }
 
-std::string ImageTarget::SourceName() const { return source.name.empty() ? object().name() : source.name; }
+std::string ImageTarget::SourceName() const { return read_.name.empty() ? object().name() : read_.name; }
 
 void ImageTarget::AfterLoad(const LoadedTarget& target) {
-  if (target.aspectRatio > 0) size = Vector2(source.scale, source.scale / target.aspectRatio);
+  if (target.aspectRatio > 0) size = Vector2(read_.scale, read_.scale / target.aspectRatio);
 }
 
 // ---- ObjectTarget ---------------------------------------------------------------------------
@@ -159,22 +160,22 @@ void ObjectTarget::SetTracker(ObjectTracker* newTracker) {
 TrackingTarget::LoadOutcome ObjectTarget::LoadFromSource() {
   LoadOutcome out;
   std::filesystem::path file;
-  switch (source.dataSourceType) {
+  switch (read_.dataSourceType) {
     case static_cast<int>(ObjectSourceKind::ModelFile):
-      if (ResolveTargetPath(source.pathType, source.modelPath, engine().folders(), file, out.reason) &&
+      if (ResolveTargetPath(read_.pathType, read_.modelPath, engine().folders(), file, out.reason) &&
           CheckTargetModel(file, out.aspectRatio, out.reason) &&
-          CheckTargetExtraFiles(source.pathType, source.extraFilePaths, engine().folders(), out.reason))
+          CheckTargetExtraFiles(read_.pathType, read_.extraFilePaths, engine().folders(), out.reason))
         out.ok = true;
       break;
     case static_cast<int>(ObjectSourceKind::ReadyMade):
       out.ok = true;
       break;
     default:
-      out.reason = "unknown object source kind " + std::to_string(source.dataSourceType);
+      out.reason = "unknown object source kind " + std::to_string(read_.dataSourceType);
   }
   return out;
 }
 
-std::string ObjectTarget::SourceName() const { return source.name.empty() ? object().name() : source.name; }
+std::string ObjectTarget::SourceName() const { return read_.name.empty() ? object().name() : read_.name; }
 
 }  // namespace bb

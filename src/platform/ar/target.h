@@ -1,7 +1,9 @@
 #pragma once
 // Image and object targets: components that a tracker recognises in the camera picture.
 //
-// A target is loaded from its source once it has started and has a tracker; the load completes at
+// A target reads its source settings in its own start-up (so settings made right after adding the
+// component, in the same frame, are the ones used) and is loaded from them once it has started and
+// has a tracker; the load completes at
 // the end of that frame (the tracking back end's update), so whoever sets the tracker and then
 // subscribes in the same frame hears the load. Found and lost come from the back end (simulated
 // here: sessions and tests drive it).
@@ -90,6 +92,8 @@ class TrackingTarget : public Component {
   void OnStart() override;
   void OnDestroyed() override;
 
+  // Takes the source settings as they stand at start-up; later loads use what was read then.
+  virtual void ReadSource() = 0;
   virtual LoadOutcome LoadFromSource() = 0;
   virtual std::string SourceName() const = 0;
   virtual void AfterLoad(const LoadedTarget&) {}
@@ -133,6 +137,7 @@ class ImageTarget : public TrackingTarget {
   void DisableTracking();
 
  protected:
+  void ReadSource() override { read_ = source; }
   LoadOutcome LoadFromSource() override;
   std::string SourceName() const override;
   void AfterLoad(const LoadedTarget& target) override;
@@ -140,6 +145,7 @@ class ImageTarget : public TrackingTarget {
 
  private:
   Ref<ImageTracker> lastTracker_;
+  ImageTargetSource read_;
 };
 
 class ObjectTarget : public TrackingTarget {
@@ -151,9 +157,13 @@ class ObjectTarget : public TrackingTarget {
   void SetTracker(ObjectTracker* newTracker);
 
  protected:
+  void ReadSource() override { read_ = source; }
   LoadOutcome LoadFromSource() override;
   std::string SourceName() const override;
   const char* KindText() const override { return "Object target"; }
+
+ private:
+  ObjectTargetSource read_;
 };
 
 }  // namespace bb

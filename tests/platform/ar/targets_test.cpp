@@ -107,6 +107,19 @@ TEST_F(TargetTest, TrackerSetAndSubscriberAddedInTheSameFrameAfterStartUpStillHe
   EXPECT_EQ(rec.calls, std::vector<std::string>{"load True"});
 }
 
+TEST_F(TargetTest, SourceSettingsAreReadAtStartUpOnly) {
+  ImageTarget* t = Image();
+  t->source.path = "BookScanTargets/none.png";  // same frame as the component was added: used
+  world.Step();
+  EXPECT_FALSE(t->IsLoaded());
+  t->DisableTracking();
+  t->source.path = "BookScanTargets/page.png";  // after start-up: not read again
+  t->EnableTracking();
+  world.Step();
+  EXPECT_FALSE(t->IsLoaded());
+  EXPECT_EQ(rec.calls, (std::vector<std::string>{"load False", "load False"}));
+}
+
 TEST_F(TargetTest, AbsolutePathsResolveAsGiven) {
   const auto absolute = files.Picture("elsewhere/abs.png", 10, 10);
   ImageTarget* t = Image(absolute.string());
