@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "app/player.h"
+
+int main(int argc, char** argv) { return bb::RunPlayer(argc, argv); }

@@ -58,6 +58,10 @@ class ContentLoader : public SceneLoader {
   std::shared_ptr<Asset> ParseAssetText(std::string_view text, const std::string& name, const std::string& label,
                                         std::string& error);
 
+  // Pictures and sound files by content-relative path (shared: one object per path).
+  std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string& error);
+  std::shared_ptr<AudioClip> LoadClip(const std::string& path, std::string& error);
+
   // Files given in memory instead of on disk (tests): they take precedence over the folder's.
   void AddTemplateText(const std::string& name, std::string text);
   void AddAssetText(const std::string& name, std::string text);
@@ -79,8 +83,6 @@ class ContentLoader : public SceneLoader {
   const Json* TemplateJson(const std::string& name, std::string& label, std::string& error);
   void Build(Engine& engine, Plan& plan, SceneObject* parent);
   std::shared_ptr<Asset> LoadAssetInternal(const std::string& name, std::string& error, bool& inOtherFile);
-  std::shared_ptr<Texture> LoadTexture(const std::string& path, std::string& error);
-  std::shared_ptr<AudioClip> LoadClip(const std::string& path, std::string& error);
   bool ContentPath(const std::string& relative, std::filesystem::path& out, std::string& error) const;
   void IndexAssets();
 

@@ -31,15 +31,19 @@ std::vector<std::string> SessionCommands::Usages() const {
   return out;
 }
 
-bool SplitSessionLine(const std::string& line, std::vector<std::string>& tokens, std::string& error) {
+bool SplitSessionLine(const std::string& line, std::vector<std::string>& tokens, std::string& error,
+                      std::vector<bool>* quoted) {
   tokens.clear();
+  if (quoted) quoted->clear();
   size_t i = 0;
   const size_t n = line.size();
   while (i < n) {
     while (i < n && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
     if (i >= n) break;
     std::string token;
-    if (line[i] == '"') {
+    const bool isQuoted = line[i] == '"';
+    if (line[i] == '#') break;
+    if (isQuoted) {
       ++i;
       bool closed = false;
       while (i < n) {
@@ -65,6 +69,7 @@ bool SplitSessionLine(const std::string& line, std::vector<std::string>& tokens,
       while (i < n && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') token += line[i++];
     }
     tokens.push_back(std::move(token));
+    if (quoted) quoted->push_back(isQuoted);
   }
   return true;
 }

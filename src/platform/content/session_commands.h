@@ -45,7 +45,10 @@ class SessionCommands {
 };
 
 // Splits a session line into tokens: spaces separate, double quotes group (a quote inside is
-// written \" and a backslash \\). Returns false on an unterminated quote.
-bool SplitSessionLine(const std::string& line, std::vector<std::string>& tokens, std::string& error);
+// written \" and a backslash \\), an unquoted word starting with "#" begins a comment that runs
+// to the end of the line. `quoted` (optional) tells which tokens were quoted. Returns false on an
+// unterminated quote.
+bool SplitSessionLine(const std::string& line, std::vector<std::string>& tokens, std::string& error,
+                      std::vector<bool>* quoted = nullptr);
 
 }  // namespace bb
