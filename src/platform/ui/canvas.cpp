@@ -88,13 +88,34 @@ BaseRaycaster* GraphicRaycaster::AddSameKindTo(SceneObject& object) const {
   return object.AddComponent<GraphicRaycaster>();
 }
 
+namespace {
+// Walks the canvas's own objects (not those of nested canvases, which raycast for themselves),
+// carrying the world matrix down so each object costs one multiplication.
+void CollectHits(const SceneObject& o, const Matrix4& parentToWorld, const Canvas* own, const Vector2& point,
+                 std::vector<RaycastHit>& hits) {
+  if (!o.activeSelf()) return;
+  if (auto* c = o.GetComponent<Canvas>(); c && c != own) return;
+  const Matrix4 toWorld = parentToWorld * TRS(o.localPosition(), o.localRotation(), o.localScale());
+  for (const auto& comp : o.components()) {
+    auto* g = dynamic_cast<Graphic*>(comp.get());
+    if (!g || g->IsDestroyed() || !g->raycastTarget || !g->isActiveAndEnabled()) continue;
+    RectTransform* rt = g->rectTransform();
+    if (!rt) continue;
+    const Rect r = rt->rect();
+    const Vector4 local = Inverse(toWorld) * Vector4(point.x, point.y, toWorld[3].z, 1);
+    if (local.x >= r.x && local.x <= r.x + r.width && local.y >= r.y && local.y <= r.y + r.height)
+      hits.push_back({g, const_cast<Canvas*>(own)});
+  }
+  for (const auto& child : o.children()) CollectHits(*child, toWorld, own, point, hits);
+}
+}  // namespace
+
 void GraphicRaycaster::Raycast(const Vector2& screenPoint, std::vector<RaycastHit>& hits) const {
   Canvas* own = canvas();
-  if (!own || !isActiveAndEnabled()) return;
-  for (Graphic* g : object().GetComponentsInChildren<Graphic>()) {
-    if (!g->IsRaycastable() || g->canvas() != own) continue;
-    if (g->HitTest(screenPoint)) hits.push_back({g, own});
-  }
+  if (!own || !isActiveAndEnabled() || !own->isActiveAndEnabled()) return;
+  const SceneObject& o = own->object();
+  const Matrix4 parentToWorld = o.parent() ? o.parent()->localToWorld() : Matrix4(1.f);
+  CollectHits(o, parentToWorld, own, screenPoint, hits);
 }
 
 }  // namespace bb

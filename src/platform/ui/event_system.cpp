@@ -37,6 +37,7 @@ H* Live(const Ref<Component>& ref) {
 
 std::vector<RaycastHit> EventSystem::RaycastAll(Engine& engine, const Vector2& screenPoint) const {
   RectTransform::UpdateAllLayouts(engine);
+  RectTransform::FreshScope fresh;
   std::vector<RaycastHit> hits;
   for (BaseRaycaster* r : engine.FindComponents<BaseRaycaster>())
     if (r->isActiveAndEnabled()) r->Raycast(screenPoint, hits);
@@ -58,8 +59,9 @@ Graphic* EventSystem::Raycast(Engine& engine, const Vector2& screenPoint) const 
 Graphic* EventSystem::Tap(Engine& engine, const Vector2& screenPoint) {
   constexpr int kTapPointer = -1;
   pointers_.erase(kTapPointer);
-  Graphic* hit = Raycast(engine, screenPoint);
   PointerDown(engine, kTapPointer, screenPoint);
+  auto it = pointers_.find(kTapPointer);
+  Graphic* hit = it == pointers_.end() ? nullptr : it->second.pressed.get();
   PointerUp(engine, kTapPointer, screenPoint);
   return hit;
 }

@@ -32,7 +32,7 @@ class Graphic : public Component {
   // The nearest canvas above (or on) this graphic's object.
   Canvas* canvas() const;
   // True when the point lies in the graphic's rectangle.
-  virtual bool HitTest(const Vector2& screenPoint) const;
+  bool HitTest(const Vector2& screenPoint) const;
   // A raycast target that is active, enabled and under a canvas.
   bool IsRaycastable() const;
 

@@ -31,6 +31,7 @@ static float CanvasScale(const Canvas* c) { return c->scaleFactor > 0 ? c->scale
 // Sizes and pivots depend only on layout values up the chain, never on placement, so they are
 // computed without bringing anything up to date (that keeps a layout pass linear in the tree).
 Vector2 RectTransform::ComputedSize() const {
+  if (freshScopes_ > 0 && synced_) return cachedSize_;
   if (Canvas* c = DrivingCanvas(this)) return ScreenSize(engine()) / CanvasScale(c);
   const RectTransform* p = ParentRect();
   const Vector2 parentSize = p ? p->ComputedSize() : Vector2(0, 0);
@@ -38,27 +39,36 @@ Vector2 RectTransform::ComputedSize() const {
 }
 
 Vector2 RectTransform::EffectivePivot() const {
+  if (freshScopes_ > 0 && synced_) return cachedPivot_;
   return DrivingCanvas(this) ? Vector2(0.5f, 0.5f) : pivot;
 }
 
-Rect RectTransform::ParentLocalRect() const {
+Rect RectTransform::ParentLocalRect(bool parentFresh) const {
   const RectTransform* p = ParentRect();
   if (!p) return Rect{};
-  const Vector2 size = p->ComputedSize();
-  const Vector2 min = -p->EffectivePivot() * size;
+  const bool cached = parentFresh && p->synced_;
+  const Vector2 size = cached ? p->cachedSize_ : p->ComputedSize();
+  const Vector2 min = -(cached ? p->cachedPivot_ : p->EffectivePivot()) * size;
   return Rect{min.x, min.y, size.x, size.y};
 }
 
-Vector2 RectTransform::AnchorReference() const {
-  const Rect pr = ParentLocalRect();
+Vector2 RectTransform::AnchorReference(const Rect& pr) const {
   const Vector2 boxMin = pr.min() + pr.size() * anchorMin;
   const Vector2 boxSize = pr.size() * (anchorMax - anchorMin);
   return boxMin + boxSize * pivot;
 }
 
+Vector2 RectTransform::AnchorReference() const { return AnchorReference(ParentLocalRect(false)); }
+
 void RectTransform::Sync() const {
+  if (freshScopes_ > 0 && synced_) return;
+  SyncWith(false);
+}
+
+void RectTransform::SyncWith(bool parentFresh) const {
   auto* self = const_cast<RectTransform*>(this);
   SceneObject& o = object();
+  const Rect pr = ParentLocalRect(parentFresh);
   if (Canvas* canvas = DrivingCanvas(this)) {
     const Vector2 screen = ScreenSize(engine());
     const float s = CanvasScale(canvas);
@@ -69,37 +79,43 @@ void RectTransform::Sync() const {
     const Vector3 p = o.position();
     if (p.x != screen.x / 2 || p.y != screen.y / 2) o.SetPosition({screen.x / 2, screen.y / 2, p.z});
     const Vector3 lp = o.localPosition();
-    self->anchoredPosition = Vector2(lp.x, lp.y) - AnchorReference();
+    self->anchoredPosition = Vector2(lp.x, lp.y) - AnchorReference(pr);
     lastLocal_ = Vector2(lp.x, lp.y);
     lastParent_ = o.parent();
+    cachedSize_ = sizeDelta;
+    cachedPivot_ = pivot;
     synced_ = true;
     return;
   }
   const Vector3 lp = o.localPosition();
   SceneObject* parent = o.parent();
+  const Vector2 reference = AnchorReference(pr);
   if (synced_) {
     if (lastParent_.get() != parent) {
-      self->anchoredPosition = Vector2(lp.x, lp.y) - AnchorReference();
+      self->anchoredPosition = Vector2(lp.x, lp.y) - reference;
     } else if (lp.x != lastLocal_.x || lp.y != lastLocal_.y) {
       self->anchoredPosition += Vector2(lp.x, lp.y) - lastLocal_;
     }
   }
-  const Vector2 local = AnchorReference() + anchoredPosition;
+  const Vector2 local = reference + anchoredPosition;
   if (local.x != lp.x || local.y != lp.y) o.SetLocalPosition({local.x, local.y, lp.z});
   lastLocal_ = local;
   lastParent_ = parent;
+  cachedSize_ = pr.size() * (anchorMax - anchorMin) + sizeDelta;
+  cachedPivot_ = pivot;
   synced_ = true;
 }
 
 void RectTransform::SyncUp() const {
+  if (freshScopes_ > 0) return;
   for (const SceneObject* o = &object(); o; o = o->parent())
     if (RectTransform* rt = RectOf(o)) rt->Sync();
 }
 
-void RectTransform::SyncTree() {
-  Sync();
+void RectTransform::SyncTree(bool parentFresh) {
+  SyncWith(parentFresh);
   for (const auto& child : object().children())
-    for (auto* rt : child->GetComponents<RectTransform>()) rt->SyncTree();
+    for (auto* rt : child->GetComponents<RectTransform>()) rt->SyncTree(true);
 }
 
 void RectTransform::Changed() { SyncTree(); }
@@ -168,21 +184,21 @@ void RectTransform::SetOffsetMax(const Vector2& value) {
 
 Rect RectTransform::rect() const {
   Sync();
-  const Vector2 size = ComputedSize();
+  const Vector2 size = cachedSize_;
   return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
   Sync();
   const int i = static_cast<int>(axis);
-  const Rect pr = ParentLocalRect();
+  const Rect pr = ParentLocalRect(false);
   sizeDelta[i] = size - pr.size()[i] * (anchorMax[i] - anchorMin[i]);
   Changed();
 }
 
 void RectTransform::SetSize(const Vector2& size) {
   Sync();
-  const Rect pr = ParentLocalRect();
+  const Rect pr = ParentLocalRect(false);
   sizeDelta = size - pr.size() * (anchorMax - anchorMin);
   Changed();
 }

@@ -93,19 +93,38 @@ class RectTransform : public Component {
   // The same for every rectangle of the engine (done at the start of each frame and before drawing).
   static void UpdateAllLayouts(Engine& engine);
 
+  // While one lives, rectangles are taken as they were last laid out, without bringing them up to
+  // date (for many reads right after UpdateAllLayouts, such as a tap's hit tests). Nothing may
+  // change a layout while it lives.
+  class FreshScope {
+   public:
+    FreshScope() { ++freshScopes_; }
+    ~FreshScope() { --freshScopes_; }
+    FreshScope(const FreshScope&) = delete;
+    FreshScope& operator=(const FreshScope&) = delete;
+  };
+
  protected:
   void OnCreated() override;
   void OnEnabled() override;
 
  private:
   void Sync() const;     // this rectangle's own placement
+  // The same; `parentFresh`: the parent was laid out just before, its cached size holds.
+  void SyncWith(bool parentFresh) const;
   void SyncUp() const;   // and that of every rectangle above it (for world placement)
-  void SyncTree();       // this one and every one below
+  void SyncTree(bool parentFresh = false);  // this one and every one below
   Vector2 ComputedSize() const;
   Vector2 EffectivePivot() const;
   void Changed();
-  Vector2 AnchorReference() const;  // the point anchoredPosition is measured from, parent-local
-  Rect ParentLocalRect() const;
+  // The point anchoredPosition is measured from, in the parent's local units.
+  Vector2 AnchorReference() const;
+  Vector2 AnchorReference(const Rect& parentRect) const;
+  Rect ParentLocalRect(bool parentFresh) const;
+
+  static inline int freshScopes_ = 0;
+  mutable Vector2 cachedSize_{0, 0};   // size and pivot as of the last layout
+  mutable Vector2 cachedPivot_{0.5f, 0.5f};
 
   mutable bool synced_ = false;
   mutable Ref<SceneObject> lastParent_;
