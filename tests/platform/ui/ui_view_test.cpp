@@ -170,9 +170,11 @@ TEST_F(PopupsTest, APopupCaughtInASceneObjectsDeactivationEndsItsFade) {
   UIPopup* popup = Popups::GetPopup(engine, "TwoOptionsPopup");
   Ref<UIPopup> ref(popup);
   popup->Show();
-  world.Step();
+  world.Step(3);
   popup->Hide();
   world.Step();
+  ASSERT_TRUE(ref);
+  EXPECT_TRUE(popup->IsHiding());
   popup->object().parent()->SetActive(false);  // the popup canvas goes away mid-fade
   EXPECT_TRUE(popup->IsHidden());
   world.Step();
