@@ -87,6 +87,25 @@ TEST_F(PopupContentTest, TheFirstToyScanUnlocksNotificationsShowsTheTipThenTheSt
   ASSERT_NE(announcement->ImageAt(0)->sprite, nullptr);
 }
 
+TEST_F(PopupContentTest, QueuedPopupsOutliveASceneChange) {
+  ASSERT_TRUE(world.LoadSceneFile("TipsAndStickers")) << world.error();
+  world.Step(2);
+  std::string error;
+  ASSERT_TRUE(TrackingSystem::Find(world.engine(), "Targets/Fox/FoxToy", error)) << error;
+  ASSERT_TRUE(world.LoadSceneFile("StickerBoard")) << world.error();
+  UIView* tip = View("Tip_of_day");
+  UIView* sticker = View("Achievement");
+  ASSERT_NE(tip, nullptr);
+  ASSERT_NE(sticker, nullptr);
+  StepUntil([&] { return tip->IsVisible(); });
+  Ref<UIView> tipRef(tip);
+  tip->Hide();
+  StepUntil([&] { return !tipRef; });
+  StepUntil([&] { return sticker->IsVisible(); });
+  // The board of the new scene already shows the sticker earned in the old one.
+  EXPECT_FALSE(world.Find("Canvas/Stickers/FirstScan/QuestionMark")->activeSelf());
+}
+
 TEST_F(PopupContentTest, TheBoardShowsTheEarnedStickerAndGrowsItOnATap) {
   world.store().SetInt("Achievement_FirstScan", 1);
   ASSERT_TRUE(world.LoadSceneFile("StickerBoard")) << world.error();
