@@ -192,7 +192,8 @@ AppRun::~AppRun() {
 bool AppRun::Start(std::string& error) {
   if (!options_.screen.empty() && !ApplyScreenOption(*engine_, options_.screen, error)) return false;
   if (!engine_->LoadScene(options_.scene)) {
-    error = engine_->lastSceneError();
+    // The engine has logged why.
+    error = "the first scene '" + options_.scene + "' was not loaded";
     return false;
   }
   if (!options_.notification.empty()) {

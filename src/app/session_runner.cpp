@@ -290,8 +290,7 @@ int SessionRunner::Execute(const Line& line, const std::string& label) {
   }
   // A scene the app itself asked for (a button, a transition) that could not load is bad content.
   if (run_ && run_->engine().sceneLoadFailures() > sceneFailures_) {
-    err_ << label << ":" << line.number << ": " << line.text << "\n  a scene failed to load: "
-         << run_->engine().lastSceneError() << "\n";
+    err_ << label << ":" << line.number << ": " << line.text << "\n  the scene the app asked for was not loaded\n";
     return kExitBadInput;
   }
   return kExitOk;
@@ -328,7 +327,8 @@ bool SessionRunner::Scene(const std::vector<std::string>& a, std::string& error)
     return false;
   }
   if (!run_->engine().LoadScene(a[0])) {
-    error = run_->engine().lastSceneError();
+    // The engine has logged why, once.
+    error = "the scene '" + a[0] + "' was not loaded";
     sceneFailures_ = run_->engine().sceneLoadFailures();
     return false;
   }

@@ -1,0 +1,201 @@
+#include "app/session_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "app/register_types.h"
+#include "platform/engine/log.h"
+
+namespace bb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A content folder and a data folder of the test's own, and a runner over them.
+class SessionTest : public ::testing::Test {
+ protected:
+  SessionTest() {
+    RegisterAllTypes(registry);
+    root = fs::temp_directory_path() / ("brombelki-session-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(root);
+    Write("scenes/Start.json", R"({"objects": [{"name": "Home"}]})");
+    Write("scenes/Good.json", R"({"objects": [
+      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}], "children": [
+        {"name": "Label", "components": [{"type": "RectTransform"}, {"type": "Text", "fields": {"text": "Hej"}}]},
+        {"name": "Volume", "components": [{"type": "RectTransform"}, {"type": "Slider", "fields": {"value": 0.5}}]},
+        {"name": "Go", "components": [{"type": "RectTransform"}, {"type": "Button", "fields": {
+          "onClick": [{"operation": "SceneManager.LoadScene", "argument": "Missing"}]}}]}]}]})");
+    options.content = root / "content";
+    options.data = root / "data";
+    options.headless = true;
+    options.clock = DateTime{2026, 12, 23, 18, 30, 0};
+  }
+  ~SessionTest() override { fs::remove_all(root); }
+
+  void Write(const std::string& relative, const std::string& text) {
+    const fs::path path = root / "content" / relative;
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << text;
+  }
+  int Run(const std::string& session) {
+    out.str("");
+    err.str("");
+    SessionRunner runner(registry, options, out, err);
+    return runner.RunText(session, "test.session");
+  }
+
+  ScopedLogCapture capture;
+  TypeRegistry registry;
+  fs::path root;
+  PlayerOptions options;
+  std::ostringstream out, err;
+};
+
+TEST_F(SessionTest, ExpectationsPassAndFailWithTheLineAndWhatWasFound) {
+  EXPECT_EQ(Run("scene Good\nexpect text Canvas/Label \"Hej\"\nexpect field Canvas/Volume Slider.value 0.5\n"), 0)
+      << err.str();
+  EXPECT_EQ(Run("scene Good\n# a comment\n\nexpect field Canvas/Volume Slider.value 0.75\n"), 1);
+  EXPECT_NE(err.str().find("test.session:4: expect field Canvas/Volume Slider.value 0.75"), std::string::npos)
+      << err.str();
+  EXPECT_NE(err.str().find("found: 0.5"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect active Nowhere true\n"), 1);
+  EXPECT_NE(err.str().find("no object at 'Nowhere'"), std::string::npos) << err.str();
+}
+
+TEST_F(SessionTest, LogExpectationsSearchForwardFromTheLastMatch) {
+  const std::string calls = "call Canvas/Volume Slider.SetValue 1\n";
+  // The scene logs nothing of its own; lines come from the notification command.
+  EXPECT_EQ(Run("notification-open 1 \"A\" \"B\"\nnotification-open 2 \"C\" \"D\"\n"
+                "expect log-match \"notification 2\"\nexpect no-log \"notification 1\"\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(Run("notification-open 1 \"A\" \"B\"\nexpect log-match \"notification 1\"\n"
+                "expect log-match \"notification 1\"\n"),
+            1);
+}
+
+TEST_F(SessionTest, BadInputIsRefusedBeforeTheAppRuns) {
+  EXPECT_EQ(Run("scene Good\nfly away\n"), 2);
+  EXPECT_NE(err.str().find("test.session:2: unknown command 'fly'"), std::string::npos) << err.str();
+  EXPECT_EQ(Run("expect log \"unterminated\n"), 2);
+  EXPECT_EQ(Run("frames many\n"), 2);
+  EXPECT_EQ(Run("call Canvas/Volume Slider.Nope\n"), 2);
+}
+
+TEST_F(SessionTest, RestartKeepsTheStoreAndTheDataFolder) {
+  EXPECT_EQ(Run("store Count 5\nstore Name \"7\"\nrestart\nexpect store Count 5\nexpect store Name 7\n"
+                "expect platform scene Start\nexpect file settings.db exists\n"),
+            0)
+      << err.str();
+  EXPECT_EQ(Run("expect store Count 5\n"), 0) << "a later run reads what the earlier one saved";
+}
+
+TEST_F(SessionTest, ASceneTheAppAsksForThatIsMissingEndsTheRun) {
+  EXPECT_EQ(Run("scene Good\nclick Canvas/Go\nframes 1\n"), 2);
+  EXPECT_TRUE(capture.sink().Contains("No scene named 'Missing'"));
+}
+
+// Damaged files: one clear message naming the file and the place, exit 2, and the scene that
+// was there stays.
+struct Damage {
+  const char* name;
+  const char* file;
+  const char* text;
+  const char* message;
+};
+
+class DamagedContentTest : public SessionTest, public ::testing::WithParamInterface<Damage> {};
+
+TEST_P(DamagedContentTest, IsReportedOnceAndExitsWithTwo) {
+  Write(GetParam().file, GetParam().text);
+  Write("templates/Cycle.json", R"({"name": "Cycle", "children": [{"template": "Cycle"}]})");
+  Write("assets/ToyScan/Broken.json", R"({"type": "FoxToyScanDataHolder", "fields": {"toyName": 3}})");
+  EXPECT_EQ(Run("scene Good\nscene Bad\n"), 2);
+  EXPECT_NE(err.str().find("test.session:2: scene Bad"), std::string::npos) << err.str();
+  int errors = 0;
+  std::string message;
+  for (const auto& e : capture.sink().entries)
+    if (e.level == LogLevel::Error) {
+      ++errors;
+      message = e.text;
+    }
+  EXPECT_EQ(errors, 1);
+  EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, DamagedContentTest,
+    ::testing::Values(
+        Damage{"Syntax", "scenes/Bad.json", "{\"objects\": [\n  {\"name\": \"A\",}\n]}", "scenes/Bad.json: line 2"},
+        Damage{"UnknownType", "scenes/Bad.json", R"({"objects": [{"name": "A", "components": [{"type": "Txt"}]}]})",
+               "scenes/Bad.json: /objects/0/components/0/type: unknown component type 'Txt'"},
+        Damage{"UnknownField", "scenes/Bad.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Text", "fields": {"txt": "x"}}]}]})",
+               "/objects/0/components/0/fields/txt: Text has no field 'txt'"},
+        Damage{"WrongKind", "scenes/Bad.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Text", "fields": {"fontSize": "big"}}]}]})",
+               "/objects/0/components/0/fields/fontSize: expected a whole number, found the string \"big\""},
+        Damage{"Dangling", "scenes/Bad.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "Button", "fields": {"targetGraphic": "A/B"}}]}]})",
+               "/objects/0/components/0/fields/targetGraphic: no object at 'A/B'"},
+        Damage{"TemplateCycle", "scenes/Bad.json", R"({"objects": [{"name": "A", "children": [{"template": "Cycle"}]}]})",
+               "templates/Cycle.json: /children/0/template: template reference cycle: Cycle -> Cycle"},
+        Damage{"BadAsset", "scenes/Bad.json",
+               R"({"objects": [{"name": "A", "components": [{"type": "ToyScanController", "fields": {"dataHolders": ["Broken"]}}]}]})",
+               "assets/ToyScan/Broken.json: /fields/toyName: expected a string"}),
+    [](const ::testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+// Every authoring entry writes an asset with its defaults that loads back as it was written.
+TEST_F(SessionTest, NewAssetsLoadBackUnchanged) {
+  ContentLoader loader(registry, options.content);
+  ASSERT_FALSE(registry.MenuEntries().empty());
+  for (const TypeInfo* kind : registry.MenuEntries()) {
+    SCOPED_TRACE(kind->menuEntry);
+    fs::path written;
+    std::string error;
+    ASSERT_TRUE(WriteNewAsset(registry, kind->menuEntry, root / "new", written, error)) << error;
+    EXPECT_EQ(written.filename(), kind->defaultAssetName + ".json");
+    std::ifstream in(written);
+    std::stringstream text;
+    text << in.rdbuf();
+    auto asset = loader.ParseAssetText(text.str(), kind->defaultAssetName, written.string(), error);
+    ASSERT_TRUE(asset) << error;
+    const TypeInfo* info = registry.Of(*asset);
+    ASSERT_EQ(info, kind);
+    EXPECT_EQ(Json::parse(text.str())["fields"], registry.WriteFields(*info, info->fromAsset(asset.get())));
+  }
+  fs::path again;
+  std::string error;
+  ASSERT_TRUE(WriteNewAsset(registry, "ToyScan/Fox", root / "new", again, error));
+  EXPECT_EQ(again.filename(), "FoxToyScanDataHolder 1.json") << "an existing asset is never overwritten";
+  EXPECT_FALSE(WriteNewAsset(registry, "ToyScan/Wolf", root / "new", again, error));
+}
+
+TEST(PlayerOptions, AreCheckedBeforeAnythingRuns) {
+  struct Case {
+    std::vector<std::string> args;
+    bool ok;
+  };
+  const Case cases[] = {
+      {{"--headless", "--frame-time", "0.02", "--seed", "7", "--screen", "800x600", "--scene", "Demo"}, true},
+      {{"--clock", "2026-12-24 08:00:00"}, true},
+      {{"--clock", "tomorrow"}, false},
+      {{"--frame-time", "0"}, false},
+      {{"--seed", "-1"}, false},
+      {{"--screen", "800"}, false},
+      {{"--data"}, false},
+      {{"--colour"}, false},
+      {{"--notification", "3", "Hej"}, false},
+  };
+  for (const auto& c : cases) {
+    PlayerOptions options;
+    std::string error;
+    EXPECT_EQ(ParsePlayerOptions(c.args, options, error), c.ok) << c.args[0] << ": " << error;
+  }
+}
+
+}  // namespace
+}  // namespace bb
