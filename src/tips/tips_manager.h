@@ -16,7 +16,6 @@
 
 namespace bb {
 
-class UIPopup;
 
 class TipsManager : public Component {
  public:
