@@ -16,7 +16,6 @@
 
 namespace bb {
 
-
 class TipsManager : public Component {
  public:
   // Container (scan target) name, tip number.
