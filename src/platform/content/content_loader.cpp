@@ -480,7 +480,11 @@ class FileContext : public ReadContext {
           return false;
         }
       }
-      description += "(" + spec["argument"].dump(-1, ' ', false, Json::error_handler_t::replace) + ")";
+      const Json& argument = spec["argument"];
+      description += "(" +
+                     (argument.is_primitive() ? argument.dump(-1, ' ', false, Json::error_handler_t::replace)
+                                              : std::string("...")) +
+                     ")";
       call = [invoke, holder](const void* const*) {
         const void* args[1] = {holder.get()};
         invoke(args);

@@ -501,9 +501,14 @@ std::vector<std::string> TypeRegistry::Problems() const {
 void TypeRegistry::PrepareEngine(Engine& engine) const {
   for (const auto& hook : engineStart_) hook(engine);
   Probes& probes = engine.Service<Probes>();
-  for (const auto& [name, read] : probes_)
-    probes.Register(name, [&engine, read](const std::string& argument) { return read(engine, argument); });
-  for (const auto& [name, fn] : startup_) engine.AddStartupOperation([&engine, fn] { fn(engine); });
+  for (const auto& probe : probes_) {
+    auto read = probe.second;
+    probes.Register(probe.first, [&engine, read](const std::string& argument) { return read(engine, argument); });
+  }
+  for (const auto& operation : startup_) {
+    auto fn = operation.second;
+    engine.AddStartupOperation([&engine, fn] { fn(engine); });
+  }
 }
 
 }  // namespace bb
