@@ -107,6 +107,8 @@ struct Damage {
   const char* message;
 };
 
+void PrintTo(const Damage& d, std::ostream* os) { *os << d.name; }
+
 class DamagedContentTest : public SessionTest, public ::testing::WithParamInterface<Damage> {};
 
 TEST_P(DamagedContentTest, IsReportedOnceAndExitsWithTwo) {
@@ -172,6 +174,13 @@ TEST_F(SessionTest, NewAssetsLoadBackUnchanged) {
   ASSERT_TRUE(WriteNewAsset(registry, "ToyScan/Fox", root / "new", again, error));
   EXPECT_EQ(again.filename(), "FoxToyScanDataHolder 1.json") << "an existing asset is never overwritten";
   EXPECT_FALSE(WriteNewAsset(registry, "ToyScan/Wolf", root / "new", again, error));
+}
+
+TEST_F(SessionTest, StartUpOperationsRunOnceAfterTheFirstSceneOfEachStart) {
+  std::vector<std::string> seen;
+  registry.StartupOperation("Test.Once", [&seen](Engine& engine) { seen.push_back(engine.sceneName()); });
+  EXPECT_EQ(Run("scene Good\nscene Start\nrestart\n"), 0) << err.str();
+  EXPECT_EQ(seen, (std::vector<std::string>{"Start", "Start"}));
 }
 
 TEST(PlayerOptions, AreCheckedBeforeAnythingRuns) {

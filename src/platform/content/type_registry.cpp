@@ -171,6 +171,15 @@ std::string KindOf(const Json& j) {
   }
 }
 
+double FloatValue(float v) {
+  if (!std::isfinite(v)) return static_cast<double>(v);
+  char text[32];
+  auto [end, ec] = std::to_chars(text, text + sizeof text, v);
+  double d = static_cast<double>(v);
+  if (ec == std::errc()) std::from_chars(text, end, d);
+  return d;
+}
+
 bool HasCustomValue(const TypeRegistry& r, std::type_index type) { return r.FindValue(type) != nullptr; }
 
 bool ReadBool(ReadContext& ctx, const Json& j, bool& v) {

@@ -46,7 +46,8 @@
 
 namespace bb {
 
-using Json = nlohmann::json;
+// Objects keep the order of their keys: files are written in field order and read in file order.
+using Json = nlohmann::ordered_json;
 
 class Engine;
 class Texture;
@@ -199,6 +200,8 @@ Json WriteTextureRef(const Texture* t);
 Json WriteSpriteRef(const Sprite* s);
 Json WriteAudioClipRef(const AudioClip* c);
 std::string KindOf(const Json& j);
+// A float as the double its shortest text reads as (0.2f is written 0.2, not 0.20000000298023224).
+double FloatValue(float v);
 bool HasCustomValue(const TypeRegistry& r, std::type_index type);
 
 template <typename T>
@@ -246,7 +249,12 @@ struct Traits<T> {
     v = static_cast<T>(d);
     return true;
   }
-  static Json Write(const TypeRegistry&, T v) { return static_cast<double>(v); }
+  static Json Write(const TypeRegistry&, T v) {
+    if constexpr (std::is_same_v<T, float>)
+      return FloatValue(v);
+    else
+      return static_cast<double>(v);
+  }
 };
 
 template <>
@@ -282,7 +290,7 @@ struct Traits<T> {
   }
   static Json Write(const TypeRegistry&, const T& v) {
     Json a = Json::array();
-    for (size_t i = 0; i < N; ++i) a.push_back(static_cast<double>(v[static_cast<int>(i)]));
+    for (size_t i = 0; i < N; ++i) a.push_back(FloatValue(v[static_cast<int>(i)]));
     return a;
   }
 };
@@ -298,7 +306,7 @@ struct Traits<Quaternion> {
   }
   static Json Write(const TypeRegistry&, const Quaternion& v) {
     const Vector3 e = EulerFromQuaternion(v);
-    return Json::array({static_cast<double>(e.x), static_cast<double>(e.y), static_cast<double>(e.z)});
+    return Json::array({FloatValue(e.x), FloatValue(e.y), FloatValue(e.z)});
   }
 };
 
@@ -309,8 +317,7 @@ struct Traits<Color> {
   }
   static bool Read(ReadContext& ctx, const Json& j, Color& v) { return ReadColor(ctx, j, v); }
   static Json Write(const TypeRegistry&, const Color& v) {
-    return Json::array({static_cast<double>(v.r), static_cast<double>(v.g), static_cast<double>(v.b),
-                        static_cast<double>(v.a)});
+    return Json::array({FloatValue(v.r), FloatValue(v.g), FloatValue(v.b), FloatValue(v.a)});
   }
 };
 
@@ -324,8 +331,7 @@ struct Traits<Rect> {
     return true;
   }
   static Json Write(const TypeRegistry&, const Rect& v) {
-    return Json::array({static_cast<double>(v.x), static_cast<double>(v.y), static_cast<double>(v.width),
-                        static_cast<double>(v.height)});
+    return Json::array({FloatValue(v.x), FloatValue(v.y), FloatValue(v.width), FloatValue(v.height)});
   }
 };
 

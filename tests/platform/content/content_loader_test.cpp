@@ -202,6 +202,8 @@ struct BadCase {
   const char* expected;  // part of the message
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << c.what; }
+
 class BadSceneTest : public ContentLoaderTest, public ::testing::WithParamInterface<BadCase> {};
 
 TEST_P(BadSceneTest, IsRefusedWithOneClearMessage) {
