@@ -26,7 +26,7 @@ sanitize: deps
 fuzz:
 	@tools/install-deps --fuzz
 	@test -f build-fuzz/build.ninja || cmake --preset fuzz
-	cmake --build --preset fuzz -j $(JOBS)
+	cmake --build --preset fuzz -j $(JOBS) --target fuzzers
 	tools/run-fuzzers build-fuzz $(or $(FUZZ_SECONDS),30)
 
 bench: all
