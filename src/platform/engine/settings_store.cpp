@@ -2,14 +2,11 @@
 
 #include <sqlite3.h>
 
-#include <chrono>
 #include <climits>
-#include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/engine/sqlite_file.h"
 
 namespace bb {
 namespace {
@@ -38,78 +35,19 @@ constexpr const char* kUpsert =
     "ON CONFLICT (key) DO UPDATE SET int_value = excluded.int_value, text_value = excluded.text_value";
 constexpr const char* kDelete = "DELETE FROM settings WHERE key = ?1";
 
-enum class Verdict { Ok, Damaged, Unusable };
+using sqlite::CloseQuietly;
+using sqlite::ColumnText;
+using sqlite::Exec;
+using sqlite::Outcome;
+using sqlite::Query;
+using sqlite::Verdict;
 
-struct Outcome {
-  Verdict verdict = Verdict::Ok;
-  std::string reason;
-};
-
-// Codes that say the bytes are wrong rather than that the file cannot be reached.
-bool IsDamage(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
-
-Outcome Failure(sqlite3* db, int rc) {
-  std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-  return {IsDamage(rc) ? Verdict::Damaged : Verdict::Unusable, std::move(reason)};
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-}
-
-// Runs a query and hands each row to `row`; returns the outcome of the first failing step.
-template <typename RowFn>
-Outcome Query(sqlite3* db, const char* sql, RowFn row) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    Outcome failure = Failure(db, rc);
-    sqlite3_finalize(stmt);
-    return failure;
-  }
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
-  Outcome outcome = rc == SQLITE_DONE ? Outcome{} : Failure(db, rc);
-  sqlite3_finalize(stmt);
-  return outcome;
-}
-
-Outcome Exec(sqlite3* db, const char* sql) {
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? Outcome{} : Failure(db, rc);
-}
+constexpr const char* kTables[] = {"settings"};
 
 // Is this file a settings store we can read? `empty` tells that it holds nothing yet.
 Outcome CheckLayout(sqlite3* db, bool& empty) {
-  std::vector<std::string> problems;
-  Outcome outcome = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* stmt) {
-    problems.push_back(ColumnText(stmt, 0));
-  });
-  if (outcome.verdict != Verdict::Ok) return outcome;
-  if (problems.size() != 1 || problems[0] != "ok") {
-    return {Verdict::Damaged, "failed the integrity check: " + (problems.empty() ? "" : problems[0])};
-  }
-
-  int objects = 0;
-  bool hasTable = false;
-  outcome = Query(db, "SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* stmt) {
-    ++objects;
-    if (ColumnText(stmt, 0) == "table" && ColumnText(stmt, 1) == "settings") hasTable = true;
-  });
-  if (outcome.verdict != Verdict::Ok) return outcome;
-  empty = objects == 0;
-  if (empty) return {};
-  if (!hasTable) return {Verdict::Damaged, "it holds no settings table"};
-
-  int version = -1;
-  outcome = Query(db, "PRAGMA user_version", [&](sqlite3_stmt* stmt) { version = sqlite3_column_int(stmt, 0); });
-  if (outcome.verdict != Verdict::Ok) return outcome;
-  if (version != kSchemaVersion) {
-    return {Verdict::Damaged, "unknown layout version " + std::to_string(version)};
-  }
+  Outcome outcome = sqlite::CheckLayout(db, kTables, kSchemaVersion, empty);
+  if (outcome.verdict != Verdict::Ok || empty) return outcome;
 
   std::vector<std::string> columns;
   outcome = Query(db, "PRAGMA table_info(settings)", [&](sqlite3_stmt* stmt) {
@@ -121,38 +59,12 @@ Outcome CheckLayout(sqlite3* db, bool& empty) {
   return {};
 }
 
-// Rejects a file that is plainly no database before SQLite opens it, so that not even its journal
-// files are touched (SQLite would rebuild the shared-memory index of a log lying beside it).
-Outcome CheckHeader(const fs::path& file) {
-  static constexpr char kMagic[] = "SQLite format 3";  // 16 bytes with its terminating NUL
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return {};
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) return {};  // SQLite reports why
-  char header[sizeof kMagic] = {};
-  const size_t read = std::fread(header, 1, sizeof header, in);
-  std::fclose(in);
-  if (read == sizeof header && std::memcmp(header, kMagic, sizeof header) == 0) return {};
-  return {Verdict::Damaged, "file is not a database"};
-}
-
 // Checks the file, switches it to its journal settings and loads every value.
 template <typename Values>
 Outcome OpenAndLoad(const fs::path& file, sqlite3*& db, Values& values) {
-  if (Outcome header = CheckHeader(file); header.verdict != Verdict::Ok) return header;
-  const int rc = sqlite3_open_v2(file.c_str(), &db,
-                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                     SQLITE_OPEN_EXRESCODE,
-                                 nullptr);
-  if (rc != SQLITE_OK) return Failure(db, rc);
-  // Until the file has passed its checks, closing must not fold its log into it.
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-  sqlite3_busy_timeout(db, kBusyTimeoutMs);
-
   bool empty = false;
-  Outcome outcome = CheckLayout(db, empty);
+  Outcome outcome = sqlite::Open(file, db, kBusyTimeoutMs, CheckLayout, empty);
   if (outcome.verdict != Verdict::Ok) return outcome;
-  sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
 
   std::string journal;
   outcome = Query(db, "PRAGMA journal_mode = WAL", [&](sqlite3_stmt* stmt) { journal = ColumnText(stmt, 0); });
@@ -190,55 +102,6 @@ Outcome OpenAndLoad(const fs::path& file, sqlite3*& db, Values& values) {
   });
 }
 
-std::string Timestamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
-  return fs::path(file.string() + std::string(suffix));
-}
-
-// Renames a damaged file and its journal files to "<file>.corrupt-<time>" (plus "-1", "-2"… when
-// taken); the companions keep their suffixes so the pair can still be opened together.
-bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
-  const std::string base = file.string() + ".corrupt-" + Timestamp();
-  std::error_code ec;
-  for (int attempt = 0;; ++attempt) {
-    movedTo = attempt == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
-    bool taken = fs::exists(fs::symlink_status(movedTo, ec));
-    for (const char* suffix : kCompanions) taken = taken || fs::exists(fs::symlink_status(WithSuffix(movedTo, suffix), ec));
-    if (!taken) break;
-  }
-  fs::rename(file, movedTo, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  for (const char* suffix : kCompanions) {
-    const fs::path companion = WithSuffix(file, suffix);
-    if (!fs::exists(fs::symlink_status(companion, ec))) continue;
-    fs::rename(companion, WithSuffix(movedTo, suffix), ec);
-    if (ec) {
-      // A stale log left next to a fresh file would be replayed into it.
-      error = "could not move " + companion.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
-
-void CloseQuietly(sqlite3*& db) {
-  if (db) sqlite3_close_v2(db);
-  db = nullptr;
-}
-
 }  // namespace
 
 std::unique_ptr<SettingsStore> SettingsStore::InMemory() {
@@ -270,7 +133,7 @@ std::unique_ptr<SettingsStore> SettingsStore::Open(const std::filesystem::path& 
     store->values_.clear();
     fs::path movedTo;
     std::string error;
-    if (!MoveAside(file, movedTo, error)) {
+    if (!sqlite::MoveAside(file, movedTo, error)) {
       Log::Error("Settings store: {0} is damaged ({1}) and could not be moved aside ({2}); settings are kept in memory only",
                  file.string(), outcome.reason, error);
       return fallBack();

@@ -3,16 +3,14 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <charconv>
 #include <cstdio>
-#include <cstring>
-#include <ctime>
 #include <sstream>
 #include <system_error>
 
 #include "platform/engine/log.h"
+#include "platform/engine/sqlite_file.h"
 
 // Sections: schedule file (layout, checks, opening) · schedule operations · the service · listing.
 
@@ -46,132 +44,16 @@ constexpr const char* kCreateSchema =
 
 const char* const kTables[] = {"channels", "notifications", "intent"};
 
-bool IsDamage(int rc) {
-  const int primary = rc & 0xff;
-  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB || primary == SQLITE_FORMAT;
-}
+using sqlite::CheckHeader;
+using sqlite::CloseQuietly;
+using sqlite::ColumnText;
+using sqlite::Exec;
+using sqlite::Failure;
+using sqlite::Outcome;
+using sqlite::Query;
+using sqlite::Verdict;
 
-enum class Verdict { Ok, Damaged, Unusable };
-struct Outcome {
-  Verdict verdict = Verdict::Ok;
-  std::string reason;
-};
-
-Outcome Failure(sqlite3* db, int rc) {
-  return {IsDamage(rc) ? Verdict::Damaged : Verdict::Unusable, db ? sqlite3_errmsg(db) : sqlite3_errstr(rc)};
-}
-
-std::string ColumnText(sqlite3_stmt* stmt, int column) {
-  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-  return text ? std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt, column))) : std::string();
-}
-
-template <typename RowFn>
-Outcome Query(sqlite3* db, const char* sql, RowFn row) {
-  sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-  if (rc != SQLITE_OK) {
-    Outcome failure = Failure(db, rc);
-    sqlite3_finalize(stmt);
-    return failure;
-  }
-  while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) row(stmt);
-  Outcome outcome = rc == SQLITE_DONE ? Outcome{} : Failure(db, rc);
-  sqlite3_finalize(stmt);
-  return outcome;
-}
-
-Outcome Exec(sqlite3* db, const char* sql) {
-  const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
-  return rc == SQLITE_OK ? Outcome{} : Failure(db, rc);
-}
-
-// Rejects a file that plainly is no database before SQLite touches it or its journal files.
-Outcome CheckHeader(const fs::path& file) {
-  static constexpr char kMagic[] = "SQLite format 3";
-  std::error_code ec;
-  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) == 0 || ec) return {};
-  std::FILE* in = std::fopen(file.c_str(), "rb");
-  if (!in) return {};
-  char header[sizeof kMagic] = {};
-  const size_t read = std::fread(header, 1, sizeof header, in);
-  std::fclose(in);
-  if (read == sizeof header && std::memcmp(header, kMagic, sizeof header) == 0) return {};
-  return {Verdict::Damaged, "file is not a database"};
-}
-
-Outcome CheckLayout(sqlite3* db, bool& empty) {
-  std::vector<std::string> problems;
-  Outcome outcome = Query(db, "PRAGMA integrity_check", [&](sqlite3_stmt* s) { problems.push_back(ColumnText(s, 0)); });
-  if (outcome.verdict != Verdict::Ok) return outcome;
-  if (problems.size() != 1 || problems[0] != "ok") {
-    return {Verdict::Damaged, "failed the integrity check: " + (problems.empty() ? "" : problems[0])};
-  }
-  int objects = 0;
-  std::vector<std::string> tables;
-  outcome = Query(db, "SELECT type, name FROM sqlite_master", [&](sqlite3_stmt* s) {
-    ++objects;
-    if (ColumnText(s, 0) == "table") tables.push_back(ColumnText(s, 1));
-  });
-  if (outcome.verdict != Verdict::Ok) return outcome;
-  empty = objects == 0;
-  if (empty) return {};
-  for (const char* table : kTables) {
-    if (std::find(tables.begin(), tables.end(), table) == tables.end()) {
-      return {Verdict::Damaged, std::string("it holds no ") + table + " table"};
-    }
-  }
-  int version = -1;
-  outcome = Query(db, "PRAGMA user_version", [&](sqlite3_stmt* s) { version = sqlite3_column_int(s, 0); });
-  if (outcome.verdict != Verdict::Ok) return outcome;
-  if (version != kSchemaVersion) return {Verdict::Damaged, "unknown layout version " + std::to_string(version)};
-  return {};
-}
-
-std::string Timestamp() {
-  const std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
-
-constexpr const char* kCompanions[] = {"-wal", "-shm", "-journal"};
-
-fs::path WithSuffix(const fs::path& file, std::string_view suffix) { return fs::path(file.string() + std::string(suffix)); }
-
-// "<file>.corrupt-<time>", its journal files moved with it so the set can still be opened together.
-bool MoveAside(const fs::path& file, fs::path& movedTo, std::string& error) {
-  const std::string base = file.string() + ".corrupt-" + Timestamp();
-  std::error_code ec;
-  for (int attempt = 0;; ++attempt) {
-    movedTo = attempt == 0 ? fs::path(base) : fs::path(base + "-" + std::to_string(attempt));
-    bool taken = fs::exists(fs::symlink_status(movedTo, ec));
-    for (const char* suffix : kCompanions) taken = taken || fs::exists(fs::symlink_status(WithSuffix(movedTo, suffix), ec));
-    if (!taken) break;
-  }
-  fs::rename(file, movedTo, ec);
-  if (ec) {
-    error = ec.message();
-    return false;
-  }
-  for (const char* suffix : kCompanions) {
-    const fs::path companion = WithSuffix(file, suffix);
-    if (!fs::exists(fs::symlink_status(companion, ec))) continue;
-    fs::rename(companion, WithSuffix(movedTo, suffix), ec);
-    if (ec) {
-      error = "could not move " + companion.string() + ": " + ec.message();
-      return false;
-    }
-  }
-  return true;
-}
-
-void CloseQuietly(sqlite3*& db) {
-  if (db) sqlite3_close_v2(db);
-  db = nullptr;
-}
+Outcome CheckLayout(sqlite3* db, bool& empty) { return sqlite::CheckLayout(db, kTables, kSchemaVersion, empty); }
 
 std::string ColourText(const Color& c) {
   std::ostringstream out;
@@ -242,19 +124,9 @@ std::unique_ptr<NotificationSchedule> NotificationSchedule::Open(const fs::path&
   }
 
   auto open = [&](sqlite3*& db) -> Outcome {
-    if (Outcome header = CheckHeader(file); header.verdict != Verdict::Ok) return header;
-    const int rc = sqlite3_open_v2(file.c_str(), &db,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
-                                       SQLITE_OPEN_EXRESCODE,
-                                   nullptr);
-    if (rc != SQLITE_OK) return Failure(db, rc);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
     bool empty = false;
-    Outcome outcome = CheckLayout(db, empty);
-    if (outcome.verdict != Verdict::Ok) return outcome;
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
-    outcome = Exec(db, "PRAGMA journal_mode = WAL");
+    Outcome outcome = sqlite::Open(file, db, kBusyTimeoutMs, CheckLayout, empty);
+    if (outcome.verdict == Verdict::Ok) outcome = Exec(db, "PRAGMA journal_mode = WAL");
     if (outcome.verdict == Verdict::Ok) outcome = Exec(db, "PRAGMA synchronous = FULL");
     if (outcome.verdict == Verdict::Ok && empty) outcome = Exec(db, kCreateSchema);
     return outcome;
@@ -266,7 +138,7 @@ std::unique_ptr<NotificationSchedule> NotificationSchedule::Open(const fs::path&
     CloseQuietly(db);
     fs::path movedTo;
     std::string error;
-    if (!MoveAside(file, movedTo, error)) {
+    if (!sqlite::MoveAside(file, movedTo, error)) {
       Log::Error("Notifications: {0} is damaged ({1}) and could not be moved aside ({2}); the schedule is kept in memory only",
                  file.string(), outcome.reason, error);
       return schedule;
