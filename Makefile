@@ -12,8 +12,9 @@ deps:
 configure: deps
 	@test -f build/build.ninja || cmake --preset default
 
+# The app starts in the toy scan scene; with no window back end it runs headless until Ctrl+C.
 run: all
-	build/bin/brombelki
+	build/bin/brombelki --scene ToyScan
 
 test: all
 	ctest --preset default -j $(JOBS)

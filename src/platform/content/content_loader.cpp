@@ -403,7 +403,7 @@ class FileContext : public ReadContext {
     std::string pointer;
   };
   struct PendingListener {
-    Json spec;
+    Json binding;
     EventSignature signature;
     std::function<void(BoundCall, Object*, std::string)> add;
     std::string pointer;
@@ -466,8 +466,8 @@ class FileContext : public ReadContext {
   bool MakeCall(const PendingListener& p, const std::string& what, const std::vector<std::type_index>& params,
                 const std::vector<const ValueCodec*>& codecs, std::function<void(const void* const*)> invoke,
                 BoundCall& call, std::string& description) {
-    const Json& spec = p.spec;
-    if (spec.contains("argument")) {
+    const Json& binding = p.binding;
+    if (binding.contains("argument")) {
       if (params.size() != 1)
         return FailAt(p.pointer + "/argument", what + " takes " + TypesText(registry(), params) + ", not one argument");
       std::shared_ptr<void> holder = codecs[0]->Make();
@@ -475,12 +475,12 @@ class FileContext : public ReadContext {
       {
         // Read at the argument's own place so that errors name it.
         auto at = AtPointer(p.pointer + "/argument");
-        if (!codecs[0]->Read(*this, spec["argument"], holder.get())) {
-          if (!failed()) Expected(codecs[0]->Describe(registry()), spec["argument"]);
+        if (!codecs[0]->Read(*this, binding["argument"], holder.get())) {
+          if (!failed()) Expected(codecs[0]->Describe(registry()), binding["argument"]);
           return false;
         }
       }
-      const Json& argument = spec["argument"];
+      const Json& argument = binding["argument"];
       description += "(" +
                      (argument.is_primitive() ? argument.dump(-1, ' ', false, Json::error_handler_t::replace)
                                               : std::string("...")) +
@@ -517,15 +517,15 @@ class FileContext : public ReadContext {
   PointerSwap AtPointer(std::string target) { return PointerSwap(*this, std::move(target)); }
 
   bool ResolveListener(const PendingListener& p) {
-    const Json& spec = p.spec;
+    const Json& binding = p.binding;
     auto at = AtPointer(p.pointer);
-    if (!CheckKeys(*this, spec, {"target", "component", "method", "argument", "operation"})) return false;
+    if (!CheckKeys(*this, binding, {"target", "component", "method", "argument", "operation"})) return false;
     BoundCall call;
-    if (spec.contains("operation")) {
-      if (spec.contains("target") || spec.contains("component") || spec.contains("method"))
+    if (binding.contains("operation")) {
+      if (binding.contains("target") || binding.contains("component") || binding.contains("method"))
         return FailAt(p.pointer, "a listener has either an \"operation\" or a \"target\" with a \"method\"");
-      if (!spec["operation"].is_string()) return FailAt(p.pointer + "/operation", "expected an operation name");
-      const std::string name = spec["operation"].get<std::string>();
+      if (!binding["operation"].is_string()) return FailAt(p.pointer + "/operation", "expected an operation name");
+      const std::string name = binding["operation"].get<std::string>();
       const OperationInfo* op = registry().FindOperation(name);
       if (!op) return FailAt(p.pointer + "/operation", "unknown operation '" + name + "'");
       std::string description = name;
@@ -542,16 +542,16 @@ class FileContext : public ReadContext {
       });
       return true;
     }
-    if (!spec.contains("target") || !spec["target"].is_string())
+    if (!binding.contains("target") || !binding["target"].is_string())
       return FailAt(p.pointer, "a listener needs a \"target\" path (or an \"operation\")");
-    if (!spec.contains("method") || !spec["method"].is_string())
+    if (!binding.contains("method") || !binding["method"].is_string())
       return FailAt(p.pointer, "a listener needs a \"method\" name");
-    const std::string target = spec["target"].get<std::string>();
-    const std::string method = spec["method"].get<std::string>();
+    const std::string target = binding["target"].get<std::string>();
+    const std::string method = binding["method"].get<std::string>();
     PlanNode* node = Resolve(target);
     if (!node) return FailAt(p.pointer + "/target", Dangling(target));
 
-    if (!spec.contains("component")) {
+    if (!binding.contains("component")) {
       // The target object itself.
       std::string description = target + " " + method;
       auto objectSlot = std::make_shared<Ref<SceneObject>>();
@@ -580,8 +580,8 @@ class FileContext : public ReadContext {
       return true;
     }
 
-    if (!spec["component"].is_string()) return FailAt(p.pointer + "/component", "expected a component type name");
-    const std::string componentName = spec["component"].get<std::string>();
+    if (!binding["component"].is_string()) return FailAt(p.pointer + "/component", "expected a component type name");
+    const std::string componentName = binding["component"].get<std::string>();
     const TypeInfo* named = registry().Find(componentName);
     if (!named || named->kind != TypeKind::Component)
       return FailAt(p.pointer + "/component", "unknown component type '" + componentName + "'");

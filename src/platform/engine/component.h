@@ -36,7 +36,7 @@ class Component : public Object {
   template <typename T>
   T* GetComponent() const;
 
-  // The registered type name, for messages and printing ("" when the type is not registered).
+  // The C++ class name without its namespace, for messages; content files use the same names.
   std::string TypeName() const;
 
  protected:
