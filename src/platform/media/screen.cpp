@@ -25,8 +25,9 @@ std::optional<ScreenOrientation> ParseScreenOrientation(std::string_view text) {
 }
 
 void Screen::SetSize(int width, int height, std::optional<ScreenOrientation> orientation) {
-  if (width < 1 || height < 1) {
-    Log::Warning("Screen size {0}x{1} refused: both sides must be at least 1 pixel", width, height);
+  if (width < 1 || height < 1 || width > kMaxScreenSide || height > kMaxScreenSide) {
+    Log::Warning("Screen size {0}x{1} refused: both sides must be from 1 to {2} pixels", width, height,
+                 kMaxScreenSide);
     return;
   }
   width_ = width;
@@ -65,6 +66,11 @@ bool ParseScreenSize(std::string_view text, int& width, int& height, std::string
   }
   if (w < 1 || h < 1) {
     error = "screen size '" + std::string(text) + "' must be at least 1x1";
+    return false;
+  }
+  if (w > kMaxScreenSide || h > kMaxScreenSide) {
+    error = "screen size '" + std::string(text) + "' has a side longer than " + std::to_string(kMaxScreenSide) +
+            " pixels";
     return false;
   }
   width = w;

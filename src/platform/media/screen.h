@@ -33,6 +33,10 @@ struct SleepTimeout {
   static constexpr int SystemSetting = -2;
 };
 
+// The longest screen side taken (an 8K display fits); the headless screen picture is allocated at
+// the screen's size, so a mistyped size must not reserve gigabytes.
+inline constexpr int kMaxScreenSide = 8192;
+
 class Screen : public EngineService {
  public:
   int width() const { return width_; }
@@ -43,8 +47,8 @@ class Screen : public EngineService {
   int sleepTimeout() const { return sleepTimeout_; }
 
   // A new size makes the whole screen safe again (a rotated device reports a new safe area
-  // afterwards). Sizes below 1 pixel are refused with a warning. Without an orientation, a
-  // screen wider than high is landscape-left and any other portrait.
+  // afterwards). Sides below 1 or above kMaxScreenSide pixels are refused with a warning.
+  // Without an orientation, a screen wider than high is landscape-left and any other portrait.
   void SetSize(int width, int height, std::optional<ScreenOrientation> orientation = std::nullopt);
   void SetOrientation(ScreenOrientation orientation);
   // Taken as given; the session command checks that it lies on the screen.
@@ -63,7 +67,7 @@ class Screen : public EngineService {
 };
 
 // "WxH" (as the player's --screen option takes it), e.g. "1080x1920"; false with a message for
-// anything else, including sizes below 1.
+// anything else, including sides below 1 or above kMaxScreenSide.
 bool ParseScreenSize(std::string_view text, int& width, int& height, std::string& error);
 // Parses "WxH" and applies it to the engine's screen.
 bool ApplyScreenOption(Engine& engine, std::string_view text, std::string& error);

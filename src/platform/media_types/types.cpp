@@ -41,6 +41,11 @@ bool ScreenCommand(Engine& engine, const std::vector<std::string>& args, std::st
     error = "screen size " + args[0] + "x" + args[1] + " must be at least 1x1";
     return false;
   }
+  if (w > kMaxScreenSide || h > kMaxScreenSide) {
+    error = "screen size " + args[0] + "x" + args[1] + " has a side longer than " + std::to_string(kMaxScreenSide) +
+            " pixels";
+    return false;
+  }
   std::optional<ScreenOrientation> orientation;
   if (args.size() == 3) {
     orientation = ParseScreenOrientation(args[2]);

@@ -29,6 +29,10 @@ TEST(Screen, SizeSetsOrientationAndMakesTheWholeScreenSafe) {
   screen.SetSize(0, 100);
   EXPECT_EQ(screen.width(), 1080);
   EXPECT_TRUE(world.Logged("Screen size 0x100 refused"));
+  // The headless screen picture is allocated at this size: a huge one is refused, not attempted.
+  screen.SetSize(100000, 100000);
+  EXPECT_EQ(screen.width(), 1080);
+  EXPECT_TRUE(world.Logged("Screen size 100000x100000 refused"));
   EXPECT_EQ(changes, 4);
 }
 
@@ -60,7 +64,8 @@ TEST(ScreenOption, ParsesWidthByHeight) {
       {"1080x1920", true, 1080, 1920}, {"1x1", true, 1, 1},   {"1080", false, 0, 0},
       {"x1920", false, 0, 0},          {"10x", false, 0, 0},  {"0x10", false, 0, 0},
       {"-5x10", false, 0, 0},          {"10x10x", false, 0, 0}, {"10X10", false, 0, 0},
-      {" 10x10", false, 0, 0},
+      {" 10x10", false, 0, 0},         {"8192x8192", true, 8192, 8192}, {"8193x10", false, 0, 0},
+      {"100000x100000", false, 0, 0},
   };
   for (const Case& c : cases) {
     int w = 0, h = 0;

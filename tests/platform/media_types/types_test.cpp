@@ -60,6 +60,7 @@ TEST_F(MediaTypes, ScreenCommandAndProbes) {
       {"screen 800", "usage: screen W H"},
       {"screen 800 wide", "usage: screen W H"},
       {"screen 0 600", "must be at least 1x1"},
+      {"screen 100000 100000", "has a side longer than 8192 pixels"},
       {"screen 800 600 sideways", "unknown screen orientation 'sideways'"},
       {"screen 800 600 portrait extra", "usage: screen W H"},
   };
