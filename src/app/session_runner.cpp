@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <ostream>
 #include <regex>
 #include <sstream>
@@ -185,6 +186,8 @@ bool SessionRunner::StartRun(std::string& error) {
   sceneFailures_ = 0;
   if (!run_->Start(error)) return false;
   sceneFailures_ = run_->engine().sceneLoadFailures();
+  // --notification opened the first run only: a restart is the user opening the app again.
+  options_.notification.clear();
   return true;
 }
 
@@ -337,7 +340,7 @@ bool SessionRunner::Scene(const std::vector<std::string>& a, std::string& error)
 
 bool SessionRunner::Frames(const std::vector<std::string>& a, std::string& error) {
   long long n = 0;
-  if (a.size() != 1 || !ParseInt(a[0], n) || n < 0) {
+  if (a.size() != 1 || !ParseInt(a[0], n) || n < 0 || n > std::numeric_limits<int>::max()) {
     error = "usage: frames N (a whole number, 0 or more)";
     return false;
   }
@@ -352,8 +355,12 @@ bool SessionRunner::Seconds(const std::vector<std::string>& a, std::string& erro
     return false;
   }
   // Whole frames until at least S seconds have passed.
-  const int frames = static_cast<int>(std::ceil(s / options_.frameTime - 1e-9));
-  Step(frames);
+  const double frames = std::ceil(s / options_.frameTime - 1e-9);
+  if (frames > std::numeric_limits<int>::max()) {
+    error = "seconds " + a[0] + " is more frames than a run can step";
+    return false;
+  }
+  Step(static_cast<int>(frames));
   return true;
 }
 

@@ -82,6 +82,8 @@ TEST_F(SessionTest, BadInputIsRefusedBeforeTheAppRuns) {
   EXPECT_NE(err.str().find("test.session:2: unknown command 'fly'"), std::string::npos) << err.str();
   EXPECT_EQ(Run("expect log \"unterminated\n"), 2);
   EXPECT_EQ(Run("frames many\n"), 2);
+  EXPECT_EQ(Run("frames 3000000000\n"), 2);
+  EXPECT_EQ(Run("seconds 1e300\n"), 2);
   EXPECT_EQ(Run("call Canvas/Volume Slider.Nope\n"), 2);
 }
 
@@ -91,6 +93,14 @@ TEST_F(SessionTest, RestartKeepsTheStoreAndTheDataFolder) {
             0)
       << err.str();
   EXPECT_EQ(Run("expect store Count 5\n"), 0) << "a later run reads what the earlier one saved";
+}
+
+TEST_F(SessionTest, NotificationOptionOpensOnlyTheFirstRun) {
+  options.notification = {"3", "Hej", "Czas na zabawę"};
+  EXPECT_EQ(Run("expect log-match \"^Opened through notification 3\"\nrestart\n"
+                "expect no-log \"Opened through notification\"\n"),
+            0)
+      << err.str();
 }
 
 TEST_F(SessionTest, ASceneTheAppAsksForThatIsMissingEndsTheRun) {
