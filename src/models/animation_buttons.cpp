@@ -120,9 +120,8 @@ void ButtonLayoutManager::SetButtons(const std::map<int, bool>& states) {
         if (RectTransform* rect = RectOf(&image->object())) {
           rect->SetAnchorMin(place.minAnchor);
           rect->SetAnchorMax(place.maxAnchor);
-          // No offsets: the button fills exactly the box between its anchors.
-          rect->SetOffsetMin(Vector2(0, 0));
-          rect->SetOffsetMax(Vector2(0, 0));
+          // No size of its own: the button is exactly as big as the box between its anchors.
+          rect->SetSizeDelta(Vector2(0, 0));
         }
         Color color = image->color;
         color.a = unlocked ? 1.f : 0.7f;

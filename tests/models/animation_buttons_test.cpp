@@ -76,14 +76,16 @@ TEST_F(ButtonsTest, ThePoolStartsHiddenAndLockedWithNumbersInOrder) {
 TEST_F(ButtonsTest, TheFirstLayoutForTheCountPlacesTheButtonsAndDrawsTheirLocks) {
   // Layouts for 2, 3, 4 and a second one for 3, which is never used.
   ButtonLayoutManager* layout = Make(testing::Layouts({2, 3, 4, 3}));
+  const AnimationButtonState& second = layout->buttonStates[1];
+  RectTransform* rect = RectOf(&second.buttonImage->object());
+  rect->SetSizeDelta(Vector2(50, 40));
+  rect->SetAnchoredPosition(Vector2(5, 6));
   layout->SetButtons({{0, true}, {1, false}, {2, true}});
   EXPECT_EQ(Looks(layout), (std::vector<std::string>{"F1.0@1", "L0.7@1", "F1.0@1", "-", "-", "-"}));
-  const AnimationButtonState& second = layout->buttonStates[1];
-  const RectTransform* rect = RectOf(&second.buttonImage->object());
   EXPECT_EQ(rect->AnchorMin(), Vector2(0.1f, 0.1f));
   EXPECT_EQ(rect->AnchorMax(), Vector2(0.2f, 0.2f));
   EXPECT_EQ(rect->SizeDelta(), Vector2(0, 0));
-  EXPECT_EQ(rect->OffsetMin(), Vector2(0, 0));
+  EXPECT_EQ(rect->AnchoredPosition(), Vector2(5, 6));  // only the size offset is set
   const Color c = second.buttonImage->color;
   EXPECT_EQ(Color(c.r, c.g, c.b, 0.5f), Color(0.2f, 0.4f, 0.6f, 0.5f));  // only alpha changes
 
