@@ -75,7 +75,15 @@ void ButtonLayoutManager::OnCreated() {
                  object().Path(), layouts->name);
     return;
   }
-  for (int i = 0; i < buttonMaxCount; ++i) {
+  // A pool is a handful of buttons; a count far beyond any layout is a damaged scene value.
+  constexpr int kMostButtons = 100;
+  int count = buttonMaxCount;
+  if (count > kMostButtons) {
+    Log::Warning("ButtonLayoutManager '{0}': buttonMaxCount {1} is more than {2}; making {2} buttons",
+                 object().Path(), count, kMostButtons);
+    count = kMostButtons;
+  }
+  for (int i = 0; i < count; ++i) {
     SceneObject* button = layouts->buttonTemplate.Instantiate(engine(), &object());
     if (!button) {
       Log::Warning("ButtonLayoutManager '{0}': there is no template '{1}'; no buttons", object().Path(),

@@ -107,6 +107,13 @@ TEST_F(ButtonsTest, CountsWithoutALayoutOrBeyondThePoolShowWhatTheRulesAllow) {
   EXPECT_EQ(Looks(layout), std::vector<std::string>(6, "F1.0@1"));
 }
 
+TEST_F(ButtonsTest, ADamagedButtonCountMakesABoundedPool) {
+  ButtonLayoutManager* layout = Make(testing::Layouts({3}), 2000000000);
+  EXPECT_EQ(layout->buttonStates.size(), 100u);
+  EXPECT_TRUE(world.Logged("ButtonLayoutManager 'Buttons': buttonMaxCount 2000000000 is more than 100; making 100 buttons"));
+  EXPECT_TRUE(Make(testing::Layouts({3}), -3)->buttonStates.empty());
+}
+
 TEST_F(ButtonsTest, KeysOutsideTheLayoutAreSkipped) {
   ButtonLayoutManager* layout = Make(testing::Layouts({3}));
   layout->SetButtons({{-1, true}, {0, true}, {4, true}});  // 4 has a button but no place in a 3-layout
