@@ -72,6 +72,17 @@ TEST_F(UnlockTest, OtherLetterCaseUnlocksAndIsRecordedAgainOnEveryScan) {
   EXPECT_EQ(next->animationDataContainers[0].scanedNames, std::vector<std::string>{"FoxToy"});
 }
 
+TEST_F(UnlockTest, LetterCaseIsIgnoredForPolishLettersToo) {
+  Tracker* t = Make({Container("Turtle", {{"Żółw", 0}}), Container("Lion", {{"ŁOŚ ĄĘ", 1}})});
+  t->OnObjectTrackEvent("ŻÓŁWIK");  // a longer name is another name
+  EXPECT_TRUE(world.store().Keys().empty());
+  t->OnObjectTrackEvent("ŻÓŁW");
+  t->OnObjectTrackEvent("łoś ąę");
+  EXPECT_EQ(Stored("AniamtionSave_Turtle_0"), "1");
+  EXPECT_EQ(Stored("AniamtionSave_Lion_1"), "1");
+  EXPECT_EQ(Stored("AniamtionSave_Turtle"), "Żółw");
+}
+
 TEST_F(UnlockTest, UnknownNamesChangeNothing) {
   Tracker* t = Make({Container("Fox", {{"Toy", 0}})});
   t->OnObjectTrackEvent("Toys");
