@@ -42,14 +42,30 @@ bool ResolveTargetPath(int pathKind, const std::string& path, const Folders& fol
                        std::filesystem::path& out, std::string& reason) {
   switch (pathKind) {
     case static_cast<int>(TargetPathKind::Absolute):
-    case static_cast<int>(TargetPathKind::Content):
+    case static_cast<int>(TargetPathKind::Content): {
       if (path.empty()) {
         reason = "the source has no path";
         return false;
       }
-      out = pathKind == static_cast<int>(TargetPathKind::Absolute) ? std::filesystem::path(path)
-                                                                   : folders.content / path;
+      const std::filesystem::path given(path);
+      if (pathKind == static_cast<int>(TargetPathKind::Absolute)) {
+        out = given;
+        return true;
+      }
+      // A packaged file stays inside the content folder: a rooted path or one climbing out with
+      // ".." would read whatever lies elsewhere on the device.
+      if (given.has_root_path()) {
+        reason = "'" + path + "' is not relative to the content folder";
+        return false;
+      }
+      const std::filesystem::path normal = given.lexically_normal();
+      if (!normal.empty() && *normal.begin() == "..") {
+        reason = "'" + path + "' leads out of the content folder";
+        return false;
+      }
+      out = folders.content / given;
       return true;
+    }
     case static_cast<int>(TargetPathKind::None):
       reason = "the source's path kind is 'no path'";
       return false;

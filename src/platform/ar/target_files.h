@@ -11,7 +11,8 @@
 namespace bb {
 
 // 0 absolute (used as given), 1 relative to the packaged content folder, 2 no path. False with a
-// reason for "no path", an empty path and an unknown kind.
+// reason for "no path", an empty path, an unknown kind and a kind-1 path that is rooted or leads
+// out of the content folder.
 bool ResolveTargetPath(int pathKind, const std::string& path, const Folders& folders,
                        std::filesystem::path& out, std::string& reason);
 

@@ -128,11 +128,18 @@ TEST_F(TargetTest, AbsolutePathsResolveAsGiven) {
   EXPECT_TRUE(t->IsLoaded());
 }
 
+TEST_F(TargetTest, PackagedPathsMayWindAboutInsideTheContentFolder) {
+  ImageTarget* t = Image("models/../BookScanTargets/./page.png");
+  world.Step();
+  EXPECT_TRUE(t->IsLoaded());
+}
+
 // Each broken source reports False through the load callback and a warning naming the target.
 TEST_F(TargetTest, BrokenSourcesFailToLoadAndCannotBeFound) {
   files.Text("BookScanTargets/notes.png", "not a picture at all");
   files.Text("models/broken.obj", "v 0 0 0\nf 0 7 9\n");
   files.Text("models/empty.obj", "# nothing here\n");
+  files.Picture("../outside.png", 10, 10);  // beside the content folder
   struct Case {
     const char* what;
     std::function<void(ImageTarget*)> image;
@@ -144,6 +151,13 @@ TEST_F(TargetTest, BrokenSourcesFailToLoadAndCannotBeFound) {
       {"empty path", [](ImageTarget* t) { t->source.path.clear(); }, nullptr},
       {"no-path kind", [](ImageTarget* t) { t->source.pathType = 2; }, nullptr},
       {"unknown path kind", [](ImageTarget* t) { t->source.pathType = 9; }, nullptr},
+      // A packaged path must stay in the content folder, even when the file it names exists.
+      {"rooted packaged path",
+       [this](ImageTarget* t) { t->source.path = (files.root() / "outside.png").string(); }, nullptr},
+      {"packaged path climbing out",
+       [](ImageTarget* t) { t->source.path = "BookScanTargets/../../outside.png"; }, nullptr},
+      {"packaged extra file climbing out", nullptr,
+       [](ObjectTarget* t) { t->source.extraFilePaths.push_back("../outside.png"); }},
       {"unknown source kind", [](ImageTarget* t) { t->source.dataSourceType = 5; }, nullptr},
       {"missing data file",
        [](ImageTarget* t) {
