@@ -56,7 +56,11 @@ class ModelPreviewController : public Component {
   std::vector<ModelData> models;
 
   // The record shown now; null before start-up and with no models.
-  ModelData* activeModel() { return active_ >= 0 ? &models[static_cast<size_t>(active_)] : nullptr; }
+  ModelData* activeModel() {
+    // The list is a public field: a record shown earlier may no longer be there.
+    return active_ >= 0 && static_cast<size_t>(active_) < models.size() ? &models[static_cast<size_t>(active_)]
+                                                                        : nullptr;
+  }
 
   // Bound by the scene to the model buttons, each passing its mascot's number.
   void OnActivateModel(int id);

@@ -202,6 +202,14 @@ TEST_F(PreviewTest, AnEmptyPreviewSkipsItsSteps) {
   EXPECT_EQ(ShownButtons(), 0);
 }
 
+TEST_F(PreviewTest, AShownRecordTakenFromTheListIsNoLongerShown) {
+  Build();
+  preview->models.clear();
+  EXPECT_EQ(preview->activeModel(), nullptr);
+  Click(1);
+  preview->OnActivateModel(0);
+}
+
 TEST(PreviewAloneTest, WithoutAnAnimationManagerTheMascotStillShows) {
   World lone;
   lone.engine().BeginBuild();
