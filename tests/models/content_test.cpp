@@ -50,6 +50,23 @@ TEST_F(ShippedContentTest, TheRegistryHasNoLooseEnds) {
   EXPECT_EQ(world.registry().Problems(), std::vector<std::string>{});
 }
 
+TEST_F(ShippedContentTest, TheDataAssetKindsHaveTheirAuthoringEntriesAndDefaultNames) {
+  const std::vector<std::pair<std::string, std::string>> entries = {
+      {"ToyScan/Fox", "FoxToyScanDataHolder"},         {"ToyScan/Bear", "BearToyScanDataHolder"},
+      {"ToyScan/Lion", "LionToyScanDataHolder"},       {"ToyScan/Giraffe", "GiraffeToyScanDataHolder"},
+      {"ToyScan/Turtle", "TurtleToyScanDataHolder"},   {"ToyScan/Parrot", "ParrotToyScanDataHolder"},
+      {"BookScanTarget", "BookScanTargetDataHolder"},  {"Button layout/LayoutData", "ButtonLayoutData"},
+  };
+  for (const auto& [entry, kind] : entries) {
+    SCOPED_TRACE(entry);
+    const TypeInfo* info = world.registry().FindMenuEntry(entry);
+    ASSERT_NE(info, nullptr);
+    EXPECT_EQ(info->name, kind);
+    EXPECT_EQ(info->defaultAssetName, kind);
+  }
+  EXPECT_EQ(world.registry().MenuEntries().size(), entries.size());
+}
+
 TEST_F(ShippedContentTest, ScanningTheFoxToyUnlocksItsAnimation) {
   ASSERT_TRUE(world.LoadSceneFile("ToyScan")) << world.error();
   world.Step(2);
