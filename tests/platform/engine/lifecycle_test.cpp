@@ -17,6 +17,7 @@ class Recorder : public Component {
   std::string tag;
   std::function<void(Recorder&)> onFrame;
   std::function<void(Recorder&)> onEnabled;
+  std::function<void(Recorder&)> onStart;
 
  protected:
   void OnCreated() override { g_calls.push_back(tag + ".created"); }
@@ -24,7 +25,10 @@ class Recorder : public Component {
     g_calls.push_back(tag + ".enabled");
     if (onEnabled) onEnabled(*this);
   }
-  void OnStart() override { g_calls.push_back(tag + ".start"); }
+  void OnStart() override {
+    g_calls.push_back(tag + ".start");
+    if (onStart) onStart(*this);
+  }
   void OnFrame() override {
     g_calls.push_back(tag + ".frame");
     if (onFrame) onFrame(*this);
@@ -164,6 +168,83 @@ TEST_F(LifecycleTest, EnabledDuringFrameStartsNextFrame) {
   world.Step();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"first.start", "first.frame", "late.created",
                                                 "late.enabled", "first.late"}));
+}
+
+TEST_F(LifecycleTest, EnabledDuringAnotherStartStartsBeforeItsFirstFrame) {
+  Recorder* a = AddRecorder(world.Create("A"), "a");
+  Recorder* b = AddRecorder(world.Create("B"), "b");
+  b->SetEnabled(false);
+  SceneObject* c = world.Create("C");
+  c->SetActive(false);
+  AddRecorder(c, "c");
+  a->onStart = [&](Recorder&) {
+    b->SetEnabled(true);
+    c->SetActive(true);
+  };
+  g_calls.clear();
+  world.Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "b.enabled", "c.created", "c.enabled", "b.start",
+                                                "c.start", "a.frame", "b.frame", "c.frame", "a.late", "b.late",
+                                                "c.late"}));
+}
+
+// Frame order: starts, fixed steps, frame hooks, routines waiting for the next frame, seconds or a
+// condition, late hooks, drawing, routines waiting for the end of the frame, deferred destroys.
+class FixedRecorder : public Recorder {
+ public:
+  using Recorder::Recorder;
+  bool flag = false;
+  Routine NextThenEnd() {
+    co_await WaitNextFrame();
+    g_calls.push_back("routine.next-frame");
+    co_await WaitEndOfFrame();
+    g_calls.push_back("routine.end-of-frame");
+  }
+  Routine Seconds() {
+    co_await WaitSeconds(0.05);
+    g_calls.push_back("routine.seconds");
+  }
+  Routine Until() {
+    co_await WaitUntil([this] { return flag; });
+    g_calls.push_back("routine.condition");
+  }
+
+ protected:
+  void OnFixedStep() override { g_calls.push_back(tag + ".fixed"); }
+};
+
+class DrawRecorder : public EngineService {
+ public:
+  void Draw(Engine&) override { g_calls.push_back("draw"); }
+};
+
+TEST(FrameOrderTest, EveryPhaseInItsPlace) {
+  g_calls.clear();
+  testing::WorldOptions options;
+  options.frameTime = 0.05f;  // two fixed steps of 0.02 s are due
+  testing::World world(std::move(options));
+  world.engine().Service<DrawRecorder>();
+  auto* a = world.Create("A")->AddComponent<FixedRecorder>("a");
+  Recorder* victim = AddRecorder(world.Create("Victim"), "v");
+  a->onFrame = [&](Recorder&) {
+    a->flag = true;
+    world.engine().Destroy(&victim->object());
+    g_calls.push_back("a.destroys-victim");
+  };
+  a->StartRoutine(a->NextThenEnd());
+  a->StartRoutine(a->Seconds());
+  a->StartRoutine(a->Until());
+  g_calls.clear();
+  world.Step();
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.start", "v.start", "a.fixed", "a.fixed", "a.frame",
+                                                "a.destroys-victim", "v.frame", "routine.next-frame",
+                                                "routine.seconds", "routine.condition", "a.late", "v.late", "draw",
+                                                "routine.end-of-frame", "v.disabled", "v.destroyed"}));
+  EXPECT_DOUBLE_EQ(world.engine().time().deltaTime, 0.05f) << "the frame time is back after the fixed steps";
+  g_calls.clear();
+  a->onFrame = nullptr;
+  world.Step();  // 0.01 s left over plus 0.05: three more fixed steps are due
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"a.fixed", "a.fixed", "a.fixed", "a.frame", "a.late", "draw"}));
 }
 
 class ReplaceLoader : public SceneLoader {
