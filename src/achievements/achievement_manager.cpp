@@ -27,9 +27,10 @@ AchievementManager::PopupObject::PopupObject(Engine& engine, const std::string& 
   ::bb::UIPopup* popup = Popups::GetPopup(engine, name);
   if (!popup) return;
   popup_ = popup;
-  if (!popup->SetImageSprite(0, sprite) || !popup->SetLabelText(0, text)) {
-    Log::Warning("Achievement popup template \"{0}\" needs an image and a label", name);
-  }
+  // Both are filled even when one is missing, so that a template without a picture still says why.
+  const bool hasImage = popup->SetImageSprite(0, sprite);
+  const bool hasLabel = popup->SetLabelText(0, text);
+  if (!hasImage || !hasLabel) Log::Warning("Achievement popup template \"{0}\" needs an image and a label", name);
 }
 
 UIPopup* AchievementManager::PopupObject::GetUIPopup() const { return popup_.get(); }

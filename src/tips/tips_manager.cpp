@@ -136,9 +136,10 @@ void TipsManager::OnTrackingOn(const std::string& name) {
   if (!popup) return;
 
   isPopupActive = true;
-  if (!popup->SetLabelText(0, container->titleName) || !popup->SetLabelText(1, tip->tipText)) {
-    Log::Warning("TipsManager: popup template \"{0}\" needs two labels (title and tip)", popupName);
-  }
+  // The tip goes into its label even when the title's is missing.
+  const bool hasTitle = popup->SetLabelText(0, container->titleName);
+  const bool hasTip = popup->SetLabelText(1, tip->tipText);
+  if (!hasTitle || !hasTip) Log::Warning("TipsManager: popup template \"{0}\" needs two labels (title and tip)", popupName);
   popup->OnVisibilityChanged.AddListener(this, &TipsManager::OnVisibilityChange);
   requestedPopup_ = &popup->object();
   pool->AddToPool(popup);

@@ -52,7 +52,6 @@ class TipsManager : public Component {
   // The tip popup handed to the pool last; once it is gone the manager is free again even if it
   // never reported being hidden.
   Ref<SceneObject> requestedPopup_;
-  bool reportedMissingTemplate_ = false;
 };
 
 }  // namespace bb

@@ -62,19 +62,21 @@ TEST(AnnouncementTest, TheAnnouncementIsQueuedBeforeTheFlagAndTheBoard) {
 TEST(AnnouncementTest, MissingPiecesCostOnlyTheAnnouncement) {
   struct Case {
     const char* what;
-    bool withTemplate;
+    int templateImages;  // -1: no template at all
     std::string popupName, key;
     std::string text;  // of the queued popup; "" when none is queued
     const char* logged;
   };
   const Case cases[] = {
-      {"no template", false, "Achievement", "ACH_CLICK", "", "No popup template named \"Achievement\""},
-      {"no popup name", true, "", "ACH_CLICK", "", nullptr},
-      {"no translation", true, "Achievement", "ACH_UNKNOWN", "ACH_UNKNOWN", "ACH_UNKNOWN"},
+      {"no template", -1, "Achievement", "ACH_CLICK", "", "No popup template named \"Achievement\""},
+      {"no popup name", 1, "", "ACH_CLICK", "", nullptr},
+      {"no translation", 1, "Achievement", "ACH_UNKNOWN", "ACH_UNKNOWN", "ACH_UNKNOWN"},
+      {"a template without a picture", 0, "Achievement", "ACH_CLICK", "Brawo, klikasz!",
+       "Achievement popup template \"Achievement\" needs an image and a label"},
   };
   for (const Case& c : cases) {
     Stage stage;
-    if (c.withTemplate) testing::RegisterPopupTemplate(stage.world.engine(), "Achievement", 1, 1);
+    if (c.templateImages >= 0) testing::RegisterPopupTemplate(stage.world.engine(), "Achievement", 1, c.templateImages);
     auto* tracker = stage.Tracker(c.popupName, c.key);
     tracker->OnClickEvent();
     EXPECT_TRUE(tracker->IsAchieved) << c.what;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/engine/templates.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_view.h"
 #include "shell/popup_pool.h"
 #include "shell/popup_test_templates.h"
@@ -112,6 +114,23 @@ TEST_F(TipPopupTest, ATipPopupThatVanishedWhileQueuedNoLongerBlocks) {
   StepUntil([&] { return !otherRef; });
   StepUntil([&] { return again->IsVisible(); });  // the pool passed over the vanished one
   EXPECT_EQ(shown.size(), 1u);
+}
+
+TEST_F(TipPopupTest, ATemplateWhoseTitleLabelIsGoneStillShowsTheTip) {
+  world.engine().Service<Templates>().Register("Tip_of_day", [](Engine& e, SceneObject* parent) {
+    SceneObject* top = e.CreateObject("Tip_of_day", parent);
+    top->AddComponent<RectTransform>();
+    auto* popup = top->AddComponent<UIPopup>();
+    SceneObject* tip = e.CreateObject("Tip", top);
+    tip->AddComponent<RectTransform>();
+    popup->labels = {Ref<Text>(), Ref<Text>(tip->AddComponent<Text>())};
+    return top;
+  });
+  tips->OnTrackingOn("Fox");
+  UIPopup* popup = TipPopup();
+  ASSERT_NE(popup, nullptr);
+  EXPECT_EQ(popup->Label(1)->GetText(), tips->tipDataContainers[0]->tipDatas[tips->tipSaves["Fox"]].tipText);
+  EXPECT_TRUE(world.Logged("popup template \"Tip_of_day\" needs two labels (title and tip)"));
 }
 
 TEST_F(TipPopupTest, WithoutAPoolNothingIsFetched) {
