@@ -16,21 +16,23 @@ struct InfoData {
   int id = 0;
   std::string text;
   int parentId = 0;
-  AchorPositionType achorPositionType = AchorPositionType::Midle;
+  ::bb::AchorPositionType achorPositionType = ::bb::AchorPositionType::Midle;
 
   int Id() const { return id; }
   const std::string& Text() const { return text; }
   int ParentId() const { return parentId; }
+  ::bb::AchorPositionType AchorPositionType() const { return achorPositionType; }
 };
 
 struct AnchorPosition {
   Vector2 positionRelativeToAnchor{0, 0};
   Vector2 minAchor{0, 0};
   Vector2 maxAnchor{0, 0};
-  AchorPositionType achorPositionType = AchorPositionType::Midle;
+  ::bb::AchorPositionType achorPositionType = ::bb::AchorPositionType::Midle;
 
   const Vector2& MinAchor() const { return minAchor; }
   const Vector2& MaxAnchor() const { return maxAnchor; }
+  ::bb::AchorPositionType AchorPositionType() const { return achorPositionType; }
   const Vector2& PositionRelativeToAnchor() const { return positionRelativeToAnchor; }
 };
 

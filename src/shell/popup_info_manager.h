@@ -23,6 +23,7 @@ class PopupInfoManager : public Component {
     Ref<SceneObject> arrow;
     ::bb::AchorPositionType achorPositionType = ::bb::AchorPositionType::Center;
     SceneObject* Arrow() const { return arrow.get(); }
+    ::bb::AchorPositionType AchorPositionType() const { return achorPositionType; }
   };
 
   Ref<UIPopup> popup;

@@ -92,6 +92,7 @@ TEST_F(HintsTest, EachNextClickMovesToTheFollowingHintAndPastTheLastTheHintHides
 
   manager->OnNextButtonClick();
   EXPECT_EQ(text->GetText(), "second");
+  EXPECT_EQ(manager->currentData->AchorPositionType(), A::Right);
   EXPECT_EQ(popupRect->ParentRect(), area1);
   ExpectNear(body->AnchorMin(), {0.5f, 0}, "right min");
   ExpectNear(body->AnchoredPosition(), {-10, 0}, "right position");
