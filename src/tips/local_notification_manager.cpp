@@ -130,6 +130,15 @@ void LocalNotificationManager::SendAndroidNotification(const std::string& title,
                object().Path(), notificationAppearHour, id);
     return;
   }
+  // An id or day step far too large (damaged data) would run past any calendar date.
+  constexpr double kMostDaysAhead = 36525;  // a century
+  const double daysAhead = targetSendTime > 0 ? std::ceil(static_cast<double>(targetSendTime)) : 0;
+  const double repeatDays = repeatAfterDays > 0 ? std::ceil(static_cast<double>(repeatAfterDays)) : 0;
+  if (daysAhead > kMostDaysAhead || repeatDays > kMostDaysAhead) {
+    Log::Error("LocalNotificationManager on {0}: notification {1} would come or repeat more than a century ahead; not sent",
+               object().Path(), id);
+    return;
+  }
   LocalNotification notification;
   notification.title = title;
   notification.text = text;
@@ -143,10 +152,8 @@ void LocalNotificationManager::SendAndroidNotification(const std::string& title,
   // Every entry counts from the next occurrence of the hour, so that entry k always comes k steps
   // after entry 0; counting later entries from today made ids 0 and 1 fire together after the hour.
   const DateTime next = now.hour < notificationAppearHour ? base : base.AddDays(1);
-  notification.fireTime =
-      targetSendTime > 0 ? next.AddDays(static_cast<int64_t>(std::ceil(targetSendTime))) : next;
-  notification.repeatIntervalSeconds =
-      repeatAfterDays > 0 ? static_cast<int64_t>(std::ceil(repeatAfterDays)) * 86400 : 0;
+  notification.fireTime = next.AddDays(static_cast<int64_t>(daysAhead));
+  notification.repeatIntervalSeconds = static_cast<int64_t>(repeatDays) * 86400;
 
   Service().SendNotification(notification, id, androidChanelId);
 }

@@ -185,6 +185,26 @@ TEST(LocalNotificationManagerTest, AnEntryWithoutAnIdIsSkippedAndTheOthersSchedu
   EXPECT_TRUE(world.Logged("the entry \"bez numeru\" has no id"));
 }
 
+TEST(LocalNotificationManagerTest, ANotificationMoreThanACenturyAheadIsNotSent) {
+  {
+    World world;
+    world.store().SetInt("LocalNotifications_Enabled", 1);
+    auto data = ThreeTexts();
+    data->localNotificationContainers[1].localNotificationShowInfos.push_back({"za daleko", 1000000000});
+    MakeManager(world, 17, 1, data);
+    world.Step();
+    EXPECT_EQ(Entry(world, 1000000000), nullptr);
+    EXPECT_NE(Entry(world, 2), nullptr);
+    EXPECT_TRUE(world.Logged("notification 1000000000 would come or repeat more than a century ahead"));
+  }
+  World world;  // a day step so large that even the repeat runs off the calendar
+  world.store().SetInt("LocalNotifications_Enabled", 1);
+  MakeManager(world, 17, 2000000000);
+  world.Step();
+  EXPECT_TRUE(LocalNotifications::Of(world.engine()).schedule().entries().empty());
+  EXPECT_TRUE(world.Logged("notification 0 would come or repeat more than a century ahead"));
+}
+
 TEST(LocalNotificationManagerTest, ASecondManagerRemovesItselfAndTheFirstKeepsWorking) {
   World world;
   auto* first = MakeManager(world);
