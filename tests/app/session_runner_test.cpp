@@ -95,6 +95,19 @@ TEST_F(SessionTest, RestartKeepsTheStoreAndTheDataFolder) {
   EXPECT_EQ(Run("expect store Count 5\n"), 0) << "a later run reads what the earlier one saved";
 }
 
+TEST_F(SessionTest, PrintShowsTheTreeTheStoreTheLogAndThePlatform) {
+  EXPECT_EQ(Run("scene Good\nstore Count 5\nnotification-open 1 \"A\" \"B\"\n"
+                "print tree\nprint store\nprint log\nprint platform\n"),
+            0)
+      << err.str();
+  const std::string text = out.str();
+  for (const char* part : {"scene Good\n", "\n  Canvas (RectTransform, Canvas", "\n    Label (RectTransform, Text)\n",
+                           "\nCount = 5\n", "\nOpened through notification 1: \"A\" \"B\"\n", "\nscene = Good\n",
+                           "\nclock = 2026-12-23 18:30:00\n"})
+    EXPECT_NE(text.find(part), std::string::npos) << part << " in:\n" << text;
+  EXPECT_EQ(Run("print everything\n"), 2);
+}
+
 TEST_F(SessionTest, NotificationOptionOpensOnlyTheFirstRun) {
   options.notification = {"3", "Hej", "Czas na zabawę"};
   EXPECT_EQ(Run("expect log-match \"^Opened through notification 3\"\nrestart\n"
