@@ -21,6 +21,10 @@ namespace fs = std::filesystem;
 
 constexpr int kSchemaVersion = 1;
 constexpr int kBusyTimeoutMs = 200;
+// A longer repeat is damage, and moving a fire time on by it would run past the calendar.
+constexpr int64_t kMostRepeatSeconds = int64_t{36525} * 86400;  // a century
+
+bool RepeatInRange(int64_t seconds) { return seconds >= 0 && seconds <= kMostRepeatSeconds; }
 
 constexpr const char* kCreateSchema =
     "BEGIN;"
@@ -242,8 +246,8 @@ bool NotificationSchedule::Load() {
                       problem = "the fire time \"" + ColumnText(s, 7) + "\" is no date and time";
                     } else if (!ParseColour(ColumnText(s, 6), e.notification.color)) {
                       problem = "the colour \"" + ColumnText(s, 6) + "\" is not four numbers";
-                    } else if (e.notification.repeatIntervalSeconds < 0) {
-                      problem = "the repeat interval is negative";
+                    } else if (!RepeatInRange(e.notification.repeatIntervalSeconds)) {
+                      problem = "the repeat interval is negative or longer than a century";
                     }
                     if (!problem.empty()) {
                       Log::Warning("Notifications: ignored notification {0} in {1}: {2}", static_cast<int64_t>(id), where, problem);
@@ -403,7 +407,7 @@ bool LocalNotifications::SendNotification(const LocalNotification& notification,
     Log::Error("Notifications: notification {0} not sent, channel \"{1}\" is not registered", id, channelId);
     return false;
   }
-  if (!notification.fireTime.IsValid() || notification.repeatIntervalSeconds < 0) {
+  if (!notification.fireTime.IsValid() || !RepeatInRange(notification.repeatIntervalSeconds)) {
     Log::Error("Notifications: notification {0} not sent, its fire time or repeat interval is out of range", id);
     return false;
   }

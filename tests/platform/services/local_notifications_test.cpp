@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 
@@ -166,6 +167,28 @@ TEST_F(ScheduleFolder, ADamagedFileIsMovedAsideAndTheScheduleStartsEmpty) {
   std::string error;
   EXPECT_EQ(NotificationSchedule::ReadOnly(folder / "other.db", error), nullptr);
   EXPECT_NE(error.find("not a database"), std::string::npos);
+}
+
+TEST_F(ScheduleFolder, ARepeatIntervalOutOfRangeIsRefusedAndIgnoredOnReading) {
+  const int64_t tooLong = INT64_MAX / 2;
+  {
+    testing::World world;
+    auto& service = LocalNotifications::Of(world.engine());
+    service.RegisterNotificationChannel(Channel());
+    EXPECT_FALSE(service.SendNotification(At({2026, 12, 24, 17, 0, 0}, "T", tooLong), 1, "android_channel"));
+    EXPECT_FALSE(service.SendNotification(At({2026, 12, 24, 17, 0, 0}, "T", -86400), 2, "android_channel"));
+    EXPECT_TRUE(service.schedule().entries().empty());
+  }
+  {
+    // Written past the service, as a damaged file would hold it.
+    auto schedule = NotificationSchedule::Open(file());
+    schedule->Put({1, "android_channel", At({2026, 12, 24, 17, 0, 0}, "T", tooLong)});
+    schedule->Put({2, "android_channel", At({2026, 12, 24, 17, 0, 0}, "T", 3 * 86400)});
+  }
+  auto reopened = NotificationSchedule::Open(file());
+  EXPECT_EQ(reopened->Find(1), nullptr);
+  EXPECT_NE(reopened->Find(2), nullptr);
+  EXPECT_TRUE(log.sink().Contains("ignored notification 1"));
 }
 
 TEST_F(ScheduleFolder, ListingAMissingScheduleCreatesNothing) {
