@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -18,8 +19,10 @@ class SessionTest : public ::testing::Test {
  protected:
   SessionTest() {
     RegisterAllTypes(registry);
-    root = fs::temp_directory_path() / ("brombelki-session-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    // A parameterised test's name holds a "/": one folder per test, not a folder inside another.
+    std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::replace(name.begin(), name.end(), '/', '-');
+    root = fs::temp_directory_path() / ("brombelki-session-" + std::to_string(::getpid()) + "-" + name);
     fs::remove_all(root);
     Write("scenes/Start.json", R"({"objects": [{"name": "Home"}]})");
     Write("scenes/Good.json", R"({"objects": [
