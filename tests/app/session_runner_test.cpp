@@ -119,6 +119,14 @@ TEST_F(SessionTest, NotificationOptionOpensOnlyTheFirstRun) {
       << err.str();
 }
 
+TEST_F(SessionTest, ASceneBoundToAPressLoadsOnceTheClickIsOver) {
+  // The press loads the scene; the click goes on to release and click the same object.
+  Write("scenes/Pad.json", R"({"objects": [{"name": "Pad", "components": [{"type": "PointerEvents", "fields": {
+    "onPointerDown": [{"operation": "SceneManager.LoadScene", "argument": "Start"}]}}]}]})");
+  EXPECT_EQ(Run("scene Pad\nclick Pad\nexpect platform scene Pad\nframes 1\nexpect platform scene Start\n"), 0)
+      << err.str();
+}
+
 TEST_F(SessionTest, ASceneTheAppAsksForThatIsMissingEndsTheRun) {
   EXPECT_EQ(Run("scene Good\nclick Canvas/Go\nframes 1\n"), 2);
   EXPECT_TRUE(capture.sink().Contains("No scene named 'Missing'"));

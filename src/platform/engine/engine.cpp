@@ -323,6 +323,11 @@ bool Engine::LoadScene(const std::string& name) {
   return LoadSceneNow(name);
 }
 
+void Engine::RequestSceneLoad(const std::string& name) {
+  pendingScene_ = name;
+  hasPendingScene_ = true;
+}
+
 void Engine::RunPendingScene() {
   if (!hasPendingScene_) return;
   hasPendingScene_ = false;

@@ -101,6 +101,9 @@ class Engine {
   // no loader is set or the loader refused (the message is logged and kept in lastSceneError()).
   void SetSceneLoader(SceneLoader* loader) { loader_ = loader; }
   bool LoadScene(const std::string& name);
+  // Always at the end of a frame (this one, or the next when asked between frames), as a scene
+  // binding asks for it: the handler that asked, and the objects it runs on, finish first.
+  void RequestSceneLoad(const std::string& name);
   // For loaders: ends the current scene (but for survivors), builds the new one and raises sceneLoaded.
   void ReplaceScene(const std::string& name, const std::function<void()>& build);
   const std::string& sceneName() const { return sceneName_; }

@@ -299,6 +299,22 @@ TEST_F(LifecycleTest, SceneRequestedInsideFrameLoadsAtItsEnd) {
                                                 "One.destroyed", "Two.created", "Two.enabled"}));
 }
 
+TEST_F(LifecycleTest, RequestedSceneLoadsAtTheEndOfTheNextFrame) {
+  ReplaceLoader loader;
+  Engine& e = world.engine();
+  e.SetSceneLoader(&loader);
+  e.LoadScene("One");
+  world.Step();
+  g_calls.clear();
+  e.RequestSceneLoad("Two");  // between frames: the caller's objects stay until a frame ends
+  EXPECT_NE(e.Find("OneRoot"), nullptr);
+  EXPECT_TRUE(g_calls.empty());
+  world.Step();
+  EXPECT_EQ(e.sceneName(), "Two");
+  EXPECT_EQ(g_calls, (std::vector<std::string>{"One.frame", "One.late", "One.disabled", "One.destroyed",
+                                                "Two.created", "Two.enabled"}));
+}
+
 TEST_F(LifecycleTest, StartupOperationRunsOnceAfterFirstScene) {
   ReplaceLoader loader;
   Engine& e = world.engine();
