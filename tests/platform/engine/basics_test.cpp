@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -64,6 +70,31 @@ TEST(LogFormatTest, MalformedFormatIsLoggedAsItStandsWithAWarning) {
   EXPECT_EQ(lines[3], "flag True");
 }
 
+TEST(LogSinkTest, FileSinkAppendsEveryLineWithItsLevel) {
+  const std::filesystem::path file =
+      std::filesystem::temp_directory_path() / ("brombelki-log-" + std::to_string(::getpid()) + ".txt");
+  std::filesystem::remove(file);
+  ScopedLogCapture quiet;
+  for (int run = 0; run < 2; ++run) {  // a second sink on the same file appends to it
+    auto sink = std::make_shared<FileLogSink>(file.string());
+    ASSERT_TRUE(sink->IsOpen());
+    Log::AddSink(sink);
+    Log::Info("Found target {{id = {0}, name = {1}}}", run, "Fox");
+    Log::Warning("careful");
+    Log::RemoveSink(sink);
+  }
+  std::ifstream in(file);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_EQ(text.str(),
+            "Found target {id = 0, name = Fox}\nwarning: careful\nFound target {id = 1, name = Fox}\nwarning: careful\n");
+  std::filesystem::remove(file);
+
+  FileLogSink nowhere((file / "no such folder" / "log.txt").string());
+  EXPECT_FALSE(nowhere.IsOpen());
+  nowhere.Write({LogLevel::Error, "dropped"});  // no file: nothing happens
+}
+
 TEST(TransformTest, EulerAnglesApplyZThenXThenY) {
   // z by 90 takes x to y; x by 90 then takes y to z; y by 90 then takes z to x.
   const Quaternion q = QuaternionFromEuler({90, 90, 90});
@@ -78,6 +109,21 @@ TEST(TransformTest, EulerAnglesApplyZThenXThenY) {
     const Quaternion a = QuaternionFromEuler(e), b = QuaternionFromEuler(back);
     EXPECT_NEAR(std::abs(glm::dot(a, b)), 1.f, 1e-5) << e.x << "," << e.y << "," << e.z;
   }
+}
+
+TEST(TransformTest, NlerpIsNormalisedClampedAndTakesTheShorterWay) {
+  const Quaternion a = IdentityRotation();
+  const Quaternion b = QuaternionFromEuler({0, 0, 90});
+  const auto angleAboutZ = [](const Quaternion& q) {
+    const Vector3 x = q * Vector3(1, 0, 0);
+    return glm::degrees(std::atan2(x.y, x.x));
+  };
+  EXPECT_NEAR(angleAboutZ(Nlerp(a, b, 0.5f)), 45, 1e-3);
+  EXPECT_NEAR(glm::length(Nlerp(a, b, 0.3f)), 1, 1e-6);
+  EXPECT_NEAR(angleAboutZ(Nlerp(a, b, 2)), 90, 1e-3);  // t past 1 stays at the end
+  EXPECT_NEAR(angleAboutZ(Nlerp(a, b, -1)), 0, 1e-3);
+  // -b is the same rotation as b: the halfway point is still 45 degrees, not a turn the long way.
+  EXPECT_NEAR(angleAboutZ(Nlerp(a, -b, 0.5f)), 45, 1e-3);
 }
 
 TEST(TransformTest, ReparentingKeepsWorldPlacementAndSiblingOrder) {
