@@ -229,9 +229,9 @@ bool ReadString(ReadContext& ctx, const Json& j, std::string& v) {
 bool ReadFloats(ReadContext& ctx, const Json& j, size_t minCount, size_t maxCount, float* out, std::string_view what) {
   if (!j.is_array() || j.size() < minCount || j.size() > maxCount) return ctx.Expected(what, j);
   for (size_t i = 0; i < j.size(); ++i) {
-    if (!j[i].is_number()) {
+    if (!j[i].is_number() || !(std::fabs(j[i].get<double>()) <= std::numeric_limits<float>::max())) {
       auto at = ctx.At(i);
-      return ctx.Expected("a number", j[i]);
+      return ctx.Expected(j[i].is_number() ? "a number within the range of a float" : "a number", j[i]);
     }
     out[i] = j[i].get<float>();
   }

@@ -18,6 +18,7 @@
 // Sections: 1. value codecs (how one C++ value type reads from and writes to JSON)
 //           2. type descriptions  3. the builder  4. the registry.
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -246,6 +247,9 @@ struct Traits<T> {
   static bool Read(ReadContext& ctx, const Json& j, T& v) {
     double d = 0;
     if (!ReadNumber(ctx, j, d)) return false;
+    // Converting a value the type cannot hold is undefined; refuse it like any other bad value.
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+      return ctx.Expected("a number within the range of a " + std::string(sizeof(T) == 4 ? "float" : "double"), j);
     v = static_cast<T>(d);
     return true;
   }
