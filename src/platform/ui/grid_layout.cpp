@@ -14,7 +14,9 @@ int GridLayoutGroup::ColumnCount() const {
   const float width = rt ? rt->Width() : 0;
   const float step = cellSize.x + spacing.x;
   if (step <= 0) return 1;
-  return std::max(1, static_cast<int>(std::floor((width + spacing.x) / step)));
+  // A tiny cell size from a scene file must not overflow the count.
+  const float fit = std::floor((width + spacing.x) / step);
+  return fit >= 1 ? static_cast<int>(std::min(fit, 100000.f)) : 1;
 }
 
 void GridLayoutGroup::SetLayout() {

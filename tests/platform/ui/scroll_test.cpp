@@ -129,6 +129,11 @@ TEST(GridLayout, CellsFromTheUpperLeftCorner) {
   EXPECT_EQ(grid->ColumnCount(), 2);
   grid->cellSize = {300, 300};
   EXPECT_EQ(grid->ColumnCount(), 3);
+  grid->cellSize = {1e-30f, 1};
+  grid->spacing = {0, 0};
+  EXPECT_EQ(grid->ColumnCount(), 100000);  // capped, not an overflowed count
+  grid->cellSize = {2000, 300};
+  EXPECT_EQ(grid->ColumnCount(), 1);  // wider than the rectangle: still one column
 }
 
 }  // namespace
