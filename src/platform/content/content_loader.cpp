@@ -339,10 +339,10 @@ class FileContext : public ReadContext {
     std::shared_ptr<Texture> texture = loader_.LoadTexture(path, error);
     if (!texture) return Fail(error);
     if (hasRect) {
-      slot = std::make_shared<Sprite>(texture,
-                                      PixelRect{static_cast<int>(rect.x), static_cast<int>(rect.y),
-                                                static_cast<int>(rect.width), static_cast<int>(rect.height)},
-                                      texture->name());
+      // The sprite clips its rectangle to the picture; a value past an int must not wrap first.
+      const auto pixels = [](float v) { return static_cast<int>(std::clamp(v, -1e9f, 1e9f)); };
+      slot = std::make_shared<Sprite>(
+          texture, PixelRect{pixels(rect.x), pixels(rect.y), pixels(rect.width), pixels(rect.height)}, texture->name());
     } else {
       slot = std::make_shared<Sprite>(Sprite::FromTexture(texture));
     }

@@ -4,8 +4,10 @@
 
 #include "platform/content/type_registry.h"
 #include "platform/engine/probes.h"
+#include "platform/media/texture.h"
 #include "platform/ui/localization.h"
 #include "platform/ui/sound_manager.h"
+#include "support/content_world.h"
 #include "ui_fixture.h"
 
 namespace bb {
@@ -30,6 +32,17 @@ class UiCommands : public ::testing::Test {
   TypeRegistry registry;
   testing::World world;
 };
+
+TEST(UiContent, ASpriteRectangleReachingFarPastItsPictureIsClippedToIt) {
+  testing::ContentWorld world({RegisterUiTypes});
+  ASSERT_TRUE(world.LoadScene(R"({"objects": [{"name": "Sticker", "components": [{"type": "RectTransform"},
+    {"type": "Image", "fields": {"sprite": {"texture": "pictures/stickers/letters.png", "rect": [0, 2, 1e30, 3e30]}}}]}]})"))
+      << world.error();
+  auto* image = world.Get<Image>("Sticker");
+  ASSERT_TRUE(image && image->sprite && image->sprite->texture());
+  const Texture& picture = *image->sprite->texture();
+  EXPECT_EQ(image->sprite->rect(), (PixelRect{0, 2, picture.width(), picture.height() - 2}));
+}
 
 TEST_F(UiCommands, RegistrationIsComplete) { EXPECT_TRUE(registry.Problems().empty()); }
 
