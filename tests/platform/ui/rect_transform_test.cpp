@@ -176,6 +176,26 @@ TEST_F(Layout, FieldsWrittenDirectlyAreTakenUp) {
   ExpectVec(Vector2(box->object().position()), {(540 + 100) * 2.f, (960 + 100) * 2.f});
 }
 
+TEST_F(Layout, NestedCanvasFindsItsRootAndInheritsItsSortingOrderUnlessOverridden) {
+  canvas->sortingOrder = 7;
+  RectTransform* panel = MakeStretched(world, "Panel", root);
+  auto* nested = panel->object().AddComponent<Canvas>();
+  RectTransform* deep = MakeStretched(world, "Deep", &panel->object());
+  EXPECT_EQ(Canvas::FindNearest(&deep->object()), nested);
+  EXPECT_EQ(Canvas::FindNearest(root), canvas);
+  EXPECT_EQ(Canvas::FindNearest(world.Create("Plain")), nullptr);
+  EXPECT_TRUE(canvas->IsRootCanvas());
+  EXPECT_FALSE(nested->IsRootCanvas());
+  EXPECT_EQ(nested->RootCanvas(), canvas);
+  EXPECT_EQ(nested->ScaleFactor(), 2);
+  ExpectVec(nested->PixelSize(), {1080, 1920});  // stretched over the root: 540 x 960 units
+  EXPECT_EQ(nested->EffectiveSortingOrder(), 7);
+  nested->overrideSorting = true;
+  nested->sortingOrder = 150;
+  EXPECT_EQ(nested->EffectiveSortingOrder(), 150);
+  EXPECT_EQ(canvas->EffectiveSortingOrder(), 7);
+}
+
 TEST(LayoutWithoutCanvas, ARectangleUnderAPlainObjectHasAnEmptyParent) {
   testing::World world;
   SceneObject* plain = world.Create("Plain");
