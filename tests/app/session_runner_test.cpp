@@ -217,6 +217,46 @@ TEST_F(SessionTest, StartUpOperationsRunOnceAfterTheFirstSceneOfEachStart) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Start", "Start"}));
 }
 
+TEST_F(SessionTest, PlayerExitCodes) {
+  const fs::path sessions = root / "sessions";
+  fs::create_directories(sessions);
+  std::ofstream(sessions / "ok.session") << "scene Good\nexpect text Canvas/Label \"Hej\"\n";
+  std::ofstream(sessions / "fails.session") << "scene Good\nexpect text Canvas/Label \"Hello\"\n";
+  std::ofstream(sessions / "bad.session") << "scene Good\nfly away\n";
+  std::ofstream(sessions / "missing-scene.session") << "scene Nowhere\n";
+  const std::string content = options.content.string(), data = options.data.string();
+  auto run = [&](const std::string& session) {
+    return std::vector<std::string>{"--headless", "--content", content, "--data", data, "--session",
+                                    (sessions / session).string()};
+  };
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {{"--help"}, 0},
+      {run("ok.session"), 0},
+      {run("fails.session"), 1},
+      {run("bad.session"), 2},
+      {run("missing-scene.session"), 2},
+      {run("none.session"), 2},
+      {{"--headless", "--bogus"}, 2},
+      {{"--headless", "--content", (root / "no content").string(), "--session", (sessions / "ok.session").string()}, 2},
+      {{"--headless", "--content", content, "--data", data, "--scene", "Nowhere", "--session",
+        (sessions / "ok.session").string()},
+       2},
+      {{"new-asset", "--list"}, 0},
+      {{"new-asset", "No/Such"}, 2},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args{"brombelki"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    EXPECT_EQ(RunPlayer(static_cast<int>(argv.size()), argv.data()), c.code) << ::testing::PrintToString(c.args);
+  }
+}
+
 TEST(PlayerOptions, AreCheckedBeforeAnythingRuns) {
   struct Case {
     std::vector<std::string> args;
