@@ -320,6 +320,7 @@ bool Engine::LoadScene(const std::string& name) {
     hasPendingScene_ = true;
     return true;
   }
+  hasPendingScene_ = false;  // the latest request wins, as inside a frame
   return LoadSceneNow(name);
 }
 

@@ -313,6 +313,12 @@ TEST_F(LifecycleTest, RequestedSceneLoadsAtTheEndOfTheNextFrame) {
   EXPECT_EQ(e.sceneName(), "Two");
   EXPECT_EQ(g_calls, (std::vector<std::string>{"One.frame", "One.late", "One.disabled", "One.destroyed",
                                                 "Two.created", "Two.enabled"}));
+
+  // A load made at once after a request replaces it: the latest one wins.
+  e.RequestSceneLoad("One");
+  ASSERT_TRUE(e.LoadScene("Three"));
+  world.Step();
+  EXPECT_EQ(e.sceneName(), "Three");
 }
 
 TEST_F(LifecycleTest, StartupOperationRunsOnceAfterFirstScene) {
