@@ -217,6 +217,23 @@ TEST_F(SessionTest, StartUpOperationsRunOnceAfterTheFirstSceneOfEachStart) {
   EXPECT_EQ(seen, (std::vector<std::string>{"Start", "Start"}));
 }
 
+TEST_F(SessionTest, OptionsTakeEffect) {
+  options.scene = "Good";
+  options.screen = "800x600";
+  options.frameTime = 0.25;
+  EXPECT_EQ(Run("expect platform scene Good\nexpect platform screen \"800x600 landscape-left\"\n"
+                "frames 4\nexpect platform clock \"2026-12-23 18:30:01\"\n"),
+            0)
+      << err.str();
+  options.seed = 7;
+  options.seeded = true;
+  auto draw = [&] {
+    AppRun run(registry, options);
+    return run.engine().random().Range(0, 1000000);
+  };
+  EXPECT_EQ(draw(), draw()) << "the same seed gives the same numbers";
+}
+
 TEST_F(SessionTest, PlayerExitCodes) {
   const fs::path sessions = root / "sessions";
   fs::create_directories(sessions);
