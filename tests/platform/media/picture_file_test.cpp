@@ -87,7 +87,7 @@ TEST(PictureFileTest, EmptyTextureIsNotEncoded) {
 
 struct PngLayoutCase {
   const char* label;
-  testing::PngSpec spec;
+  testing::PngLayout layout;
   std::vector<Color32> expected;  // row by row
 };
 
@@ -112,7 +112,7 @@ std::vector<PngLayoutCase> PngLayouts() {
   for (int y = 0; y < 9; ++y)
     for (int x = 0; x < 9; ++x) {
       const std::uint8_t r = static_cast<std::uint8_t>(x * 20), g = static_cast<std::uint8_t>(y * 20), b = 7;
-      interlaced.spec.rows.insert(interlaced.spec.rows.end(), {r, g, b});
+      interlaced.layout.rows.insert(interlaced.layout.rows.end(), {r, g, b});
       interlaced.expected.push_back({r, g, b, 255});
     }
   cases.push_back(interlaced);
@@ -122,12 +122,12 @@ std::vector<PngLayoutCase> PngLayouts() {
 TEST(PictureFileTest, EveryPngLayoutDecodesToRgba8) {
   for (const PngLayoutCase& c : PngLayouts()) {
     SCOPED_TRACE(c.label);
-    const PictureResult decoded = DecodePicture(testing::MakePng(c.spec), c.label);
+    const PictureResult decoded = DecodePicture(testing::MakePng(c.layout), c.label);
     ASSERT_TRUE(decoded.ok()) << decoded.error;
-    ASSERT_EQ(decoded.texture->width(), static_cast<int>(c.spec.width));
-    ASSERT_EQ(decoded.texture->height(), static_cast<int>(c.spec.height));
+    ASSERT_EQ(decoded.texture->width(), static_cast<int>(c.layout.width));
+    ASSERT_EQ(decoded.texture->height(), static_cast<int>(c.layout.height));
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
-      const int x = static_cast<int>(i % c.spec.width), y = static_cast<int>(i / c.spec.width);
+      const int x = static_cast<int>(i % c.layout.width), y = static_cast<int>(i / c.layout.width);
       EXPECT_EQ(decoded.texture->GetPixel(x, y), c.expected[i]) << "at (" << x << ", " << y << ")";
     }
   }

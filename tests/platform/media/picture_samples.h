@@ -71,7 +71,7 @@ inline Bytes Deflate(const Bytes& raw) {
 
 // A PNG from packed rows (no filter bytes yet): each row is bytesPerRow long. Interlaced files
 // need whole bytes per pixel (bitDepth 8 or 16).
-struct PngSpec {
+struct PngLayout {
   std::uint32_t width = 0, height = 0;
   int bitDepth = 8;
   int colorType = 6;
@@ -81,31 +81,31 @@ struct PngSpec {
   std::vector<Bytes> chunksBeforeData;  // e.g. PLTE, tRNS, each already made with PngChunk
 };
 
-inline Bytes MakePng(const PngSpec& spec) {
-  const std::size_t rowBytes = spec.rows.size() / spec.height;
+inline Bytes MakePng(const PngLayout& layout) {
+  const std::size_t rowBytes = layout.rows.size() / layout.height;
   Bytes raw;
-  if (!spec.interlaced) {
-    for (std::uint32_t y = 0; y < spec.height; ++y) {
+  if (!layout.interlaced) {
+    for (std::uint32_t y = 0; y < layout.height; ++y) {
       raw.push_back(0);
-      raw.insert(raw.end(), spec.rows.begin() + y * rowBytes, spec.rows.begin() + (y + 1) * rowBytes);
+      raw.insert(raw.end(), layout.rows.begin() + y * rowBytes, layout.rows.begin() + (y + 1) * rowBytes);
     }
   } else {
     // Adam7: seven passes over sub-grids, each row with its own filter byte.
     const int passes[7][4] = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4},
                               {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
     for (const auto& p : passes) {
-      for (std::uint32_t y = p[1]; y < spec.height; y += p[3]) {
-        if (static_cast<std::uint32_t>(p[0]) >= spec.width) break;
+      for (std::uint32_t y = p[1]; y < layout.height; y += p[3]) {
+        if (static_cast<std::uint32_t>(p[0]) >= layout.width) break;
         raw.push_back(0);
-        for (std::uint32_t x = p[0]; x < spec.width; x += p[2])
-          for (int b = 0; b < spec.bytesPerPixel; ++b)
-            raw.push_back(spec.rows[y * rowBytes + x * spec.bytesPerPixel + b]);
+        for (std::uint32_t x = p[0]; x < layout.width; x += p[2])
+          for (int b = 0; b < layout.bytesPerPixel; ++b)
+            raw.push_back(layout.rows[y * rowBytes + x * layout.bytesPerPixel + b]);
       }
     }
   }
   Bytes out = PngSignature();
-  Append(out, PngChunk("IHDR", PngHeaderData(spec.width, spec.height, spec.bitDepth, spec.colorType, spec.interlaced)));
-  for (const Bytes& chunk : spec.chunksBeforeData) Append(out, chunk);
+  Append(out, PngChunk("IHDR", PngHeaderData(layout.width, layout.height, layout.bitDepth, layout.colorType, layout.interlaced)));
+  for (const Bytes& chunk : layout.chunksBeforeData) Append(out, chunk);
   Append(out, PngChunk("IDAT", Deflate(raw)));
   Append(out, PngChunk("IEND", {}));
   return out;
