@@ -3,6 +3,7 @@
 // is first active in the hierarchy), enabled, first-frame start (once, before its first frame, only
 // while enabled), frame, late frame, fixed step, disabled, destroyed.
 
+#include <cstdint>
 #include <string>
 
 #include "platform/engine/object.h"
@@ -61,6 +62,7 @@ class Component : public Object {
   bool destroyQueued_ = false;
   bool destroyed_ = false;
   size_t frameListIndex_ = static_cast<size_t>(-1);
+  uint64_t hookPass_ = 0;  // the engine's last pass that called this component
 };
 
 }  // namespace bb

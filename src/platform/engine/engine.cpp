@@ -167,10 +167,15 @@ void Engine::RunStarts() {
 
 template <typename F>
 void Engine::ForEachFrameComponent(F&& f) {
-  // Components enabled during the pass have not started yet, so they are skipped this frame.
+  // Components enabled during the pass have not started yet, so they are skipped this frame. One
+  // disabled and enabled again during the pass moves to the end of the list: the pass number keeps
+  // it from being called twice.
+  const uint64_t pass = ++hookPass_;
   for (size_t i = 0; i < frameList_.size(); ++i) {
     Component* c = frameList_[i];
-    if (c && c->started_) f(c);
+    if (!c || !c->started_ || c->hookPass_ == pass) continue;
+    c->hookPass_ = pass;
+    f(c);
   }
 }
 

@@ -186,6 +186,7 @@ class Engine {
   std::vector<std::unique_ptr<SceneObject>> roots_;
   std::vector<Component*> frameList_;  // enabled components, in the order they were enabled
   bool frameListHoles_ = false;
+  uint64_t hookPass_ = 0;  // counts the passes over frameList_
   std::vector<Ref<Component>> startQueue_;
   std::vector<Ref<SceneObject>> destroyObjects_;
   std::vector<Ref<Component>> destroyComponents_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -168,6 +169,23 @@ TEST_F(LifecycleTest, EnabledDuringFrameStartsNextFrame) {
   world.Step();
   EXPECT_EQ(g_calls, (std::vector<std::string>{"first.start", "first.frame", "late.created",
                                                 "late.enabled", "first.late"}));
+}
+
+TEST_F(LifecycleTest, DisabledAndEnabledAgainDuringPassGetsOneFrameHook) {
+  Recorder* toggler = AddRecorder(world.Create("T"), "t");
+  Recorder* later = AddRecorder(world.Create("L"), "l");
+  world.Step();
+  toggler->onFrame = [&](Recorder&) {
+    later->SetEnabled(false);
+    later->SetEnabled(true);
+  };
+  g_calls.clear();
+  world.Step();
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "l.frame"), 1);
+  g_calls.clear();
+  toggler->onFrame = nullptr;
+  world.Step();
+  EXPECT_EQ(std::count(g_calls.begin(), g_calls.end(), "l.frame"), 1);
 }
 
 TEST_F(LifecycleTest, EnabledDuringAnotherStartStartsBeforeItsFirstFrame) {
