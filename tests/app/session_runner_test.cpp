@@ -7,7 +7,9 @@
 #include <sstream>
 
 #include "app/register_types.h"
+#include "platform/content/content_loader.h"
 #include "platform/engine/log.h"
+#include "support/content_world.h"
 
 namespace bb {
 namespace {
@@ -295,6 +297,18 @@ TEST(PlayerOptions, AreCheckedBeforeAnythingRuns) {
     std::string error;
     EXPECT_EQ(ParsePlayerOptions(c.args, options, error), c.ok) << c.args[0] << ": " << error;
   }
+}
+
+// Every file the app ships reads with the whole registry, including the ones no scene uses yet.
+TEST(ShippedContentFiles, EverySceneTemplateAndAssetReads) {
+  TypeRegistry registry;
+  RegisterAllTypes(registry);
+  ContentLoader loader(registry, testing::RepositoryContent());
+  std::string error;
+  for (const auto& name : loader.SceneNames()) EXPECT_TRUE(loader.CheckScene(name, error)) << error;
+  for (const auto& name : loader.TemplateNames()) EXPECT_TRUE(loader.CheckTemplate(name, error)) << error;
+  for (const auto& name : loader.AssetNames()) EXPECT_TRUE(loader.LoadAsset(name, error)) << error;
+  EXPECT_GT(loader.AssetNames().size(), 10u);
 }
 
 }  // namespace

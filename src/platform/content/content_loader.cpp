@@ -934,9 +934,11 @@ std::shared_ptr<Asset> ContentLoader::ParseAssetText(std::string_view text, cons
   const TypeInfo* info = registry_.Find(kind);
   std::shared_ptr<Asset> asset = info->makeAsset();
   asset->name = name;
-  if (doc.contains("fields")) {
+  {
     auto at = ctx.At("fields");
-    ctx.ReadFields(doc["fields"], *info, info->fromAsset(asset.get()));
+    ctx.RequireEveryField(true);
+    if (!doc.contains("fields")) ctx.Fail("a data asset needs its \"fields\"");
+    else ctx.ReadFields(doc["fields"], *info, info->fromAsset(asset.get()));
   }
   if (ctx.failed()) {
     error = ctx.FullError();
@@ -972,6 +974,13 @@ std::vector<std::string> ContentLoader::TemplateNames() const {
   for (auto it = fs::directory_iterator(content_ / "templates", ec); !ec && it != fs::directory_iterator();
        it.increment(ec))
     if (it->path().extension() == ".json") names.insert(it->path().stem().string());
+  return {names.begin(), names.end()};
+}
+
+std::vector<std::string> ContentLoader::AssetNames() const {
+  std::set<std::string> names;
+  for (const auto& [n, t] : assetTexts_) names.insert(n);
+  for (const auto& [n, files] : assetFiles_) names.insert(n);
   return {names.begin(), names.end()};
 }
 

@@ -68,6 +68,7 @@ class ContentLoader : public SceneLoader {
 
   std::vector<std::string> SceneNames() const;
   std::vector<std::string> TemplateNames() const;
+  std::vector<std::string> AssetNames() const;
 
  private:
   friend class FileContext;

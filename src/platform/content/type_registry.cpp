@@ -150,6 +150,9 @@ bool ReadContext::ReadFields(const Json& j, const TypeInfo& info, void* self) {
       return false;
     }
   }
+  if (everyField_)
+    for (const auto& f : registry_.Fields(info, self))
+      if (!j.contains(f.field->name)) return Fail(info.name + " is missing its field '" + f.field->name + "'");
   return true;
 }
 

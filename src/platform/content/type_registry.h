@@ -127,9 +127,11 @@ class ReadContext {
 
   // Records and registered custom value kinds, by C++ type.
   bool ReadOther(const Json& j, std::type_index type, void* value);
-  // The fields of a registered type from a JSON object (unknown names are errors, missing ones
-  // keep their values).
+  // The fields of a registered type from a JSON object. Unknown names are errors; missing ones
+  // keep their values, unless every field is required (data asset files, which list them all as
+  // `new-asset` writes them, nested records included).
   bool ReadFields(const Json& j, const TypeInfo& info, void* self);
+  void RequireEveryField(bool on) { everyField_ = on; }
 
  protected:
   // Lets a reader move the pointer to a place read earlier.
@@ -140,6 +142,7 @@ class ReadContext {
   std::string pointer_;
   std::string error_;
   std::string errorPointer_;
+  bool everyField_ = false;
 };
 
 // How one C++ value type reads from and writes to JSON, type-erased.

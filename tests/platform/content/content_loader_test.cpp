@@ -211,7 +211,7 @@ TEST_P(BadSceneTest, IsRefusedWithOneClearMessage) {
   world.AddTemplate("Loop2", R"({"name": "Loop2", "children": [{"template": "Loop"}]})");
   world.AddTemplate("Broken", R"({"name": "Broken", "components": [{"type": "Panel", "fields": {"count": "x"}}]})");
   world.AddAsset("BadCard", R"({"type": "Card", "fields": {"title": 3}})");
-  world.AddAsset("Plain", R"({"type": "Card"})");
+  world.AddAsset("Plain", R"({"type": "Card", "fields": {"title": "Plain", "entries": []}})");
   ASSERT_TRUE(world.LoadScene(R"({"objects": [{"name": "Before"}]})", "Before"));
   world.ClearLog();
   EXPECT_FALSE(world.LoadScene(GetParam().scene, "Bad"));
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST_F(ContentLoaderTest, AssetsAreSharedAndTheirDefaultsRoundTrip) {
-  world.AddAsset("Deck", R"({"type": "Card", "fields": {"title": "Deck"}})");
+  world.AddAsset("Deck", R"({"type": "Card", "fields": {"title": "Deck", "entries": []}})");
   std::string error;
   auto a = world.loader().LoadAsset("Deck", error);
   auto b = world.loader().LoadAsset("Deck", error);
@@ -286,6 +286,27 @@ TEST_F(ContentLoaderTest, AssetsAreSharedAndTheirDefaultsRoundTrip) {
   auto back = world.loader().ParseAssetText(written.dump(2), "SpecialCardData", "SpecialCardData.json", error);
   ASSERT_TRUE(back) << error;
   EXPECT_EQ(world.registry().WriteFields(*info, back.get()), written["fields"]);
+}
+
+// A data asset file lists every field, as new-asset writes it, so a field lost in editing is an
+// error and not a silent default.
+TEST_F(ContentLoaderTest, AnAssetFileWithAMissingFieldIsRefused) {
+  struct Case {
+    const char* text;
+    const char* expected;
+  };
+  for (const Case& c : {
+           Case{R"({"type": "Card", "fields": {"entries": []}})", "Card.json: /fields: Card is missing its field 'title'"},
+           Case{R"({"type": "SpecialCard", "fields": {"entries": []}})",
+                "Card.json: /fields: SpecialCard is missing its field 'title'"},
+           Case{R"({"type": "Card", "fields": {"title": "t", "entries": [{"key": "a"}]}})",
+                "Card.json: /fields/entries/0: Entry is missing its field 'value'"},
+           Case{R"({"type": "Card"})", "Card.json: /fields: a data asset needs its \"fields\""},
+       }) {
+    std::string error;
+    EXPECT_FALSE(world.loader().ParseAssetText(c.text, "Card", "Card.json", error)) << c.text;
+    EXPECT_EQ(error, c.expected);
+  }
 }
 
 }  // namespace
