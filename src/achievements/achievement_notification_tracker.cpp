@@ -1,19 +1,10 @@
 #include "achievements/achievement_notification_tracker.h"
 
-#include <cctype>
-
 #include "platform/engine/engine.h"
+#include "platform/engine/text.h"
 #include "tips/local_notification_manager.h"
 
 namespace bb {
-
-bool ContainsIgnoringCase(const std::string& text, const std::string& part) {
-  auto lower = [](std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-  };
-  return lower(text).find(lower(part)) != std::string::npos;
-}
 
 void Achievement_NotificationTracker::OnStart() { currentCount = engine().store().GetInt(Key(CountSaveKey), 0); }
 

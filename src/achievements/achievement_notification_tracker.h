@@ -28,7 +28,4 @@ class Achievement_NotificationTracker : public AchievementTracker {
   void OnStart() override;
 };
 
-// Lower-cased `text` holds lower-cased `part` (ASCII letters; other bytes compare as they are).
-bool ContainsIgnoringCase(const std::string& text, const std::string& part);
-
 }  // namespace bb

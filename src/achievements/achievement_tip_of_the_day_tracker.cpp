@@ -3,6 +3,7 @@
 #include "achievements/achievement_notification_tracker.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
+#include "platform/engine/text.h"
 
 namespace bb {
 

@@ -203,6 +203,9 @@ TEST(NotificationTrackerTest, TheTitleFilterIgnoresCase) {
   event.Invoke("Hello FOXES", "");
   EXPECT_EQ(tracker->currentCount, 1);
   EXPECT_EQ(world.store().GetInt("Achievement_FoxyNotificationCount"), 1);
+  tracker->individualTrackName = "żółw";  // Polish capitals fold too
+  event.Invoke("ŻÓŁW czeka", "");
+  EXPECT_EQ(tracker->currentCount, 2);
 }
 
 TEST(NotificationTrackerTest, ARemovedTrackerLeavesTheEvent) {

@@ -14,6 +14,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
 #include "platform/engine/random.h"
+#include "platform/engine/text.h"
 #include "support/world.h"
 
 namespace bb {
@@ -168,6 +169,20 @@ TEST(RandomTest, FloatRangesIncludeBothEndsIntegerRangesExcludeMax) {
   }
   Random a(3), b(3);
   EXPECT_EQ(a.Range(0, 1000000), b.Range(0, 1000000));
+}
+
+TEST(TextTest, LowerCaseFoldsPolishGreekAndCyrillicCapitalsAndKeepsTheRest) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"FOX", "fox"},
+      {"ŻÓŁW ĄĘŚĆŃŹ", "żółw ąęśćńź"},
+      {"ÀÉÎÕÜ Ÿ ×", "àéîõü ÿ ×"},
+      {"ΑΒΓ ЖЁЯ", "αβγ жёя"},
+      {"İ 3€ 😀", "İ 3€ 😀"},         // no small letter of its own; three and four bytes untouched
+      {"A\xC5", "a\xC5"},            // a sequence cut short stays as it is
+  };
+  for (const auto& [text, lower] : cases) EXPECT_EQ(LowerCase(text), lower) << text;
+  EXPECT_TRUE(ContainsIgnoringCase("Przypomnienie: ŻÓŁW", "żółw"));
+  EXPECT_FALSE(ContainsIgnoringCase("Lis", "lisy"));
 }
 
 TEST(ClockTest, DateArithmeticAndParsing) {
