@@ -28,6 +28,8 @@ std::atomic<bool> quitRequested{false};
 
 void OnQuitSignal(int) { quitRequested = true; }
 
+constexpr const char* kSettingsFileName = "settings.db";
+
 bool ParseDouble(const std::string& text, double& out) {
   const char* end = text.data() + text.size();
   auto [p, ec] = std::from_chars(text.data(), end, out);
@@ -112,12 +114,17 @@ bool ParsePlayerOptions(const std::vector<std::string>& args, PlayerOptions& opt
       if (!ParseScreenSize(v, w, h, error)) return false;
       options.screen = v;
     } else if (a == "--notification") {
-      if (i + 3 >= args.size()) {
-        error = "--notification takes ID \"TITLE\" \"TEXT\"";
+      // ID, then the title and the text when they are given.
+      if (!value(i, a, v)) return false;
+      int id = 0;
+      auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), id);
+      if (ec != std::errc() || end != v.data() + v.size() || v.empty()) {
+        error = "--notification takes a whole-number ID, not '" + v + "'";
         return false;
       }
-      options.notification = {args[i + 1], args[i + 2], args[i + 3]};
-      i += 3;
+      options.notification = {v};
+      for (int k = 0; k < 2 && i + 1 < args.size() && args[i + 1].rfind("--", 0) != 0; ++k)
+        options.notification.push_back(args[++i]);
     } else {
       error = "unknown argument '" + a + "' (see --help)";
       return false;
@@ -139,7 +146,7 @@ std::string PlayerHelp(const TypeRegistry& registry) {
        "  --content DIR        content folder (default: the repository's content/)\n"
        "  --data DIR           data folder: settings store, pictures, notification schedule\n"
        "                       (default: $XDG_DATA_HOME/brombelki)\n"
-       "  --fresh-data         empty the data folder first\n"
+       "  --fresh-data         start on fresh data: remove the app's own files from the data folder first\n"
        "  --scene NAME         first scene (default: Start)\n"
        "  --session FILE       run a scripted session, then quit\n"
        "  --headless           no window; frames take --frame-time each\n"
@@ -147,7 +154,7 @@ std::string PlayerHelp(const TypeRegistry& registry) {
        "  --clock \"YYYY-MM-DD HH:MM:SS\"   local clock at start; it then advances with frame time\n"
        "  --seed N             seed of the random numbers\n"
        "  --screen WxH         screen size in pixels (default 1080x1920)\n"
-       "  --notification ID \"TITLE\" \"TEXT\"   open the app through that notification\n"
+       "  --notification ID [\"TITLE\" \"TEXT\"]   open the app through that notification\n"
        "  --help               this text\n"
        "\n"
        "Exit codes: 0 ok, 1 a failed expectation, 2 bad arguments or content.\n"
@@ -168,7 +175,7 @@ AppRun::AppRun(const TypeRegistry& registry, const PlayerOptions& options) : reg
   loader_ = std::make_unique<ContentLoader>(registry, options.content);
   EngineOptions e;
   e.folders = Folders::Under(options.data, options.content);
-  e.store = SettingsStore::Open(options.data / "settings.db");
+  e.store = SettingsStore::Open(options.data / kSettingsFileName);
   if (options.clock || options.headless) {
     // Headless time is frame time: the clock starts where asked (or now) and moves with the frames.
     auto clock = std::make_unique<ManualClock>(options.clock ? *options.clock : SystemClock().Now());
@@ -270,7 +277,23 @@ int RunNotifications(const std::vector<std::string>& args) {
   std::vector<std::string> lines;
   const bool ok = ListNotificationSchedule(options.data, options.clock ? *options.clock : SystemClock().Now(), lines);
   for (const auto& line : lines) std::cout << line << "\n";
-  return ok ? kExitOk : kExitExpectation;
+  return ok ? kExitOk : kExitBadInput;
+}
+
+// What --fresh-data removes: the app's own files (the settings store, the notification schedule,
+// their journals and the copies put aside as damaged) and its media folder. Nothing else in the
+// folder is touched, so a mistyped --data cannot wipe a folder of other files.
+void RemoveOwnData(const fs::path& data) {
+  std::error_code ec;
+  const Folders own = Folders::Under(data, {});
+  fs::remove_all(own.externalMedia, ec);
+  std::vector<fs::path> files;
+  for (auto it = fs::directory_iterator(data, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.rfind(kSettingsFileName, 0) == 0 || name.rfind(LocalNotifications::kScheduleFileName, 0) == 0)
+      files.push_back(it->path());
+  }
+  for (const auto& file : files) fs::remove_all(file, ec);
 }
 
 // Without a session the app runs until it is asked to quit. There is no window back end on this
@@ -321,7 +344,7 @@ int RunPlayer(int argc, char** argv) {
     std::cerr << "brombelki: no content folder at " << options.content.string() << "\n";
     return kExitBadInput;
   }
-  if (options.freshData) fs::remove_all(options.data, ec);
+  if (options.freshData) RemoveOwnData(options.data);
   fs::create_directories(options.data, ec);
   if (ec) {
     std::cerr << "brombelki: cannot use the data folder " << options.data.string() << ": " << ec.message() << "\n";

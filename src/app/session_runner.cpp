@@ -125,14 +125,14 @@ bool FindComponent(const TypeRegistry& registry, Engine& engine, const std::stri
                    Component*& component, const TypeInfo*& type, std::string& member, std::string& error) {
   const size_t dot = qualified.find('.');
   if (dot == std::string::npos || dot == 0 || dot + 1 == qualified.size()) {
-    error = "expected Component.name, found '" + qualified + "'";
+    error = "usage: expected Component.name, found '" + qualified + "'";
     return false;
   }
   const std::string typeName = qualified.substr(0, dot);
   member = qualified.substr(dot + 1);
   const TypeInfo* named = registry.Find(typeName);
   if (!named || named->kind != TypeKind::Component) {
-    error = "unknown component type '" + typeName + "'";
+    error = "usage: unknown component type '" + typeName + "'";
     return false;
   }
   SceneObject* o = engine.Find(path);
@@ -285,7 +285,9 @@ int SessionRunner::Execute(const Line& line, const std::string& label) {
   std::string error;
   const bool ok = (*match.handler)(run_->engine(), match.args, error);
   current_ = nullptr;
-  const bool expectation = line.tokens[0] == "expect";
+  // An expectation that did not hold fails the session (1); a line that cannot be an expectation
+  // at all (its handler answers "usage: …") is a bad session (2), as any other bad line.
+  const bool expectation = line.tokens[0] == "expect" && error.rfind("usage: ", 0) != 0;
   if (!ok) {
     err_ << label << ":" << line.number << ": " << line.text << "\n  " << (expectation ? "found: " : "") << error
          << "\n";
@@ -471,7 +473,7 @@ bool SessionRunner::ExpectLogMatch(const std::vector<std::string>& a, std::strin
   try {
     pattern = std::regex(a[0], std::regex::ECMAScript);
   } catch (const std::regex_error& e) {
-    error = "not a regular expression: " + a[0] + " (" + e.what() + ")";
+    error = "usage: expect log-match \"REGEX\", and " + Quote(a[0]) + " is not a regular expression (" + e.what() + ")";
     return false;
   }
   const auto& entries = log_->entries;
@@ -542,7 +544,7 @@ bool SessionRunner::ExpectField(const std::vector<std::string>& a, std::string& 
   if (!FindComponent(registry_, run_->engine(), a[0], a[1], component, type, field, error)) return false;
   auto bound = registry_.FindField(*type, type->fromComponent(component), field);
   if (!bound) {
-    error = type->name + " has no field '" + field + "'";
+    error = "usage: " + type->name + " has no field '" + field + "'";
     return false;
   }
   const ValueCodec& codec = *bound->field->codec;
@@ -579,7 +581,7 @@ bool SessionRunner::ExpectPlatform(const std::vector<std::string>& a, std::strin
   const std::string argument = a.size() == 3 ? a[1] : "";
   auto value = run_->engine().Service<Probes>().Read(a[0], argument);
   if (!value) {
-    error = "no platform probe named '" + a[0] + "'";
+    error = "usage: no platform probe named '" + a[0] + "'";
     return false;
   }
   if (*value == a.back()) return true;

@@ -77,7 +77,7 @@ void ToyScanController::AddFoundAndLost(TrackingTarget* controller, const std::s
   Ref<TrackingTarget> target(controller);
   // Found logs before it raises; lost raises before it logs.
   controller->OnTargetFound.AddListener(
-      [this, target, name, &foundEvent] {
+      [target, name, &foundEvent] {
         const TrackingTarget* t = target.get();
         const auto* loaded = t && t->loadedTarget() ? &*t->loadedTarget() : nullptr;
         Log::Info("Found target {{id = {0}, name = {1}}}", loaded ? loaded->runtimeId : -1,

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/register_types.h"
 #include "platform/content/content_loader.h"
 #include "platform/engine/log.h"
+#include "platform/services/local_notifications.h"
 #include "support/content_world.h"
 
 namespace bb {
@@ -243,6 +245,12 @@ TEST_F(SessionTest, PlayerExitCodes) {
   std::ofstream(sessions / "fails.session") << "scene Good\nexpect text Canvas/Label \"Hello\"\n";
   std::ofstream(sessions / "bad.session") << "scene Good\nfly away\n";
   std::ofstream(sessions / "missing-scene.session") << "scene Nowhere\n";
+  // Lines that cannot be expectations at all are bad sessions, not failed ones.
+  std::ofstream(sessions / "bad-expect-arguments.session") << "scene Good\nexpect text Canvas/Label\n";
+  std::ofstream(sessions / "bad-expect-regex.session") << "scene Good\nexpect log-match \"(\"\n";
+  std::ofstream(sessions / "bad-expect-probe.session") << "scene Good\nexpect platform no-such-probe x\n";
+  std::ofstream(sessions / "bad-expect-field.session") << "scene Good\nexpect field Canvas/Label Text.colour 1\n";
+  std::ofstream(sessions / "failed-expect-object.session") << "scene Good\nexpect active Canvas/Nobody true\n";
   const std::string content = options.content.string(), data = options.data.string();
   auto run = [&](const std::string& session) {
     return std::vector<std::string>{"--headless", "--content", content, "--data", data, "--session",
@@ -258,6 +266,11 @@ TEST_F(SessionTest, PlayerExitCodes) {
       {run("fails.session"), 1},
       {run("bad.session"), 2},
       {run("missing-scene.session"), 2},
+      {run("bad-expect-arguments.session"), 2},
+      {run("bad-expect-regex.session"), 2},
+      {run("bad-expect-probe.session"), 2},
+      {run("bad-expect-field.session"), 2},
+      {run("failed-expect-object.session"), 1},
       {run("none.session"), 2},
       {{"--headless", "--bogus"}, 2},
       {{"--headless", "--content", (root / "no content").string(), "--session", (sessions / "ok.session").string()}, 2},
@@ -290,13 +303,79 @@ TEST(PlayerOptions, AreCheckedBeforeAnythingRuns) {
       {{"--screen", "800"}, false},
       {{"--data"}, false},
       {{"--colour"}, false},
-      {{"--notification", "3", "Hej"}, false},
+      {{"--notification", "3"}, true},
+      {{"--notification", "3", "Hej", "Tekst", "--headless"}, true},
+      {{"--notification", "x"}, false},
+      {{"--notification"}, false},
   };
   for (const auto& c : cases) {
     PlayerOptions options;
     std::string error;
     EXPECT_EQ(ParsePlayerOptions(c.args, options, error), c.ok) << c.args[0] << ": " << error;
   }
+}
+
+TEST(PlayerOptions, NotificationTakesAnIdAndOptionallyTitleAndText) {
+  PlayerOptions options;
+  std::string error;
+  ASSERT_TRUE(ParsePlayerOptions({"--notification", "3", "--headless"}, options, error)) << error;
+  EXPECT_EQ(options.notification, std::vector<std::string>{"3"});
+  EXPECT_TRUE(options.headless);
+  ASSERT_TRUE(ParsePlayerOptions({"--notification", "4", "Lis", "Czas na zabawę"}, options, error)) << error;
+  EXPECT_EQ(options.notification, (std::vector<std::string>{"4", "Lis", "Czas na zabawę"}));
+}
+
+// --fresh-data removes what the app keeps in the data folder and nothing else.
+TEST_F(SessionTest, FreshDataRemovesOnlyTheAppsOwnFiles) {
+  EXPECT_EQ(Run("scene Good\nstore Key 5\n"), kExitOk) << err.str();
+  fs::create_directories(options.data / "media" / "BROMBELKI");
+  std::ofstream(options.data / "media" / "BROMBELKI" / "shot.png") << "x";
+  std::ofstream(options.data / "notes.txt") << "not the app's";
+  std::ofstream(options.data / "settings.db.corrupt-20261201-101010") << "x";
+  const fs::path sessionFile = root / "fresh.session";
+  std::ofstream(sessionFile) << "scene Good\nexpect store Key absent\n";
+  std::vector<std::string> args{"brombelki", "--headless", "--fresh-data", "--content", options.content.string(),
+                                "--data", options.data.string(), "--session", sessionFile.string()};
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  EXPECT_EQ(RunPlayer(static_cast<int>(argv.size()), argv.data()), kExitOk);
+  EXPECT_TRUE(fs::exists(options.data / "notes.txt"));
+  EXPECT_FALSE(fs::exists(options.data / "media" / "BROMBELKI" / "shot.png"));
+  EXPECT_FALSE(fs::exists(options.data / "settings.db.corrupt-20261201-101010"));
+}
+
+// `brombelki notifications` prints the schedule of a data folder; a damaged one is bad input.
+TEST_F(SessionTest, TheNotificationsCommandListsTheSchedule) {
+  auto list = [&](std::string& printed) {
+    std::vector<std::string> args{"brombelki", "notifications", "--data", options.data.string(), "--clock",
+                                  "2026-12-23 18:30:00"};
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    std::ostringstream captured;
+    auto* saved = std::cout.rdbuf(captured.rdbuf());
+    const int code = RunPlayer(static_cast<int>(argv.size()), argv.data());
+    std::cout.rdbuf(saved);
+    printed = captured.str();
+    return code;
+  };
+  fs::create_directories(options.data);
+  {
+    auto schedule = NotificationSchedule::Open(options.data / LocalNotifications::kScheduleFileName);
+    ScheduledNotification entry;
+    entry.id = 1;
+    entry.channelId = "android_channel";
+    entry.notification.title = "Lis";
+    entry.notification.text = "Zagraj";
+    entry.notification.fireTime = {2026, 12, 25, 17, 0, 0};
+    entry.notification.repeatIntervalSeconds = 3 * 86400;
+    schedule->Put(entry);
+  }
+  std::string printed;
+  EXPECT_EQ(list(printed), kExitOk);
+  EXPECT_NE(printed.find("notification 1: scheduled, fires 2026-12-25 17:00:00"), std::string::npos) << printed;
+  std::ofstream(options.data / LocalNotifications::kScheduleFileName, std::ios::trunc) << "this is no schedule";
+  EXPECT_EQ(list(printed), kExitBadInput);
+  EXPECT_NE(printed.find("Cannot read the notification schedule"), std::string::npos) << printed;
 }
 
 // Every file the app ships reads with the whole registry, including the ones no scene uses yet.

@@ -22,6 +22,8 @@ class SessionCommands {
 
   // `words`: the leading words separated by single spaces, e.g. "expect text". `usage` is shown
   // by `brombelki --help` and in error messages, e.g. "expect text PATH \"TEXT\"".
+  // A handler refusing its arguments says so with an error that starts "usage: "; on an
+  // `expect` line that makes the session bad (exit 2) rather than failed (exit 1).
   void Register(const std::string& words, Handler handler, std::string usage = {});
 
   struct Match {

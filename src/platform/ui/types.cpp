@@ -84,7 +84,7 @@ bool Click(Engine& engine, const std::vector<std::string>& args, std::string& er
 
 bool ExpectText(Engine& engine, const std::vector<std::string>& args, std::string& error) {
   if (args.size() != 2) {
-    error = "expect text takes PATH \"TEXT\"";
+    error = "usage: expect text PATH \"TEXT\"";
     return false;
   }
   SceneObject* o = engine.Find(args[0]);
