@@ -86,6 +86,24 @@ TEST_F(ShippedContentTest, ScanningTheFoxToyUnlocksItsAnimation) {
   EXPECT_EQ(world.store().Keys().size(), 2u);
 }
 
+// A scene may bind a target's load and unload as well as its found and lost.
+TEST_F(ShippedContentTest, ASceneBindsATargetsLoadAndUnload) {
+  ASSERT_TRUE(world.LoadScene(R"({"objects": [
+    {"name": "ImageTracker", "components": [{"type": "ImageTracker"}]},
+    {"name": "Loaded", "active": false},
+    {"name": "Page", "components": [{"type": "ImageTarget", "fields": {
+      "tracker": "ImageTracker",
+      "source": {"pathType": 1, "path": "BookScanTargets/book_4.png", "name": "book_4"},
+      "OnTargetLoaded": [{"target": "Loaded", "method": "SetActive", "argument": true}],
+      "OnTargetUnloaded": [{"target": "Loaded", "method": "SetActive", "argument": false}]}}]}]})"))
+      << world.error();
+  world.Step(2);
+  EXPECT_TRUE(world.Find("Loaded")->activeSelf());
+  world.Get<ImageTarget>("Page")->DisableTracking();
+  world.Step();
+  EXPECT_FALSE(world.Find("Loaded")->activeSelf());
+}
+
 TEST_F(ShippedContentTest, TheSceneDataAssetsBuildTargetsThatLoad) {
   ASSERT_TRUE(world.LoadSceneFile("ToyScan")) << world.error();
   world.Step(2);

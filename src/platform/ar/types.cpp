@@ -47,6 +47,11 @@ void RegisterArTypes(TypeRegistry& r) {
       .Field("name", &ObjectTargetSource::name)
       .Field("scale", &ObjectTargetSource::scale);
 
+  r.Record<LoadedTarget>("LoadedTarget")
+      .Field("runtimeId", &LoadedTarget::runtimeId)
+      .Field("name", &LoadedTarget::name)
+      .Field("aspectRatio", &LoadedTarget::aspectRatio);
+
   r.Component<ImageTarget>("ImageTarget")
       .Field("tracker", &ImageTarget::tracker)
       .Field("source", &ImageTarget::source)
@@ -54,6 +59,8 @@ void RegisterArTypes(TypeRegistry& r) {
       .Field("hideWhenNotTracked", &ImageTarget::hideWhenNotTracked)
       .Field("OnTargetFound", &ImageTarget::OnTargetFound)
       .Field("OnTargetLost", &ImageTarget::OnTargetLost)
+      .Field("OnTargetLoaded", &ImageTarget::OnTargetLoaded)
+      .Field("OnTargetUnloaded", &ImageTarget::OnTargetUnloaded)
       .Method("EnableTracking", &ImageTarget::EnableTracking)
       .Method("DisableTracking", &ImageTarget::DisableTracking);
   r.Component<ObjectTarget>("ObjectTarget")
@@ -61,7 +68,9 @@ void RegisterArTypes(TypeRegistry& r) {
       .Field("source", &ObjectTarget::source)
       .Field("hideWhenNotTracked", &ObjectTarget::hideWhenNotTracked)
       .Field("OnTargetFound", &ObjectTarget::OnTargetFound)
-      .Field("OnTargetLost", &ObjectTarget::OnTargetLost);
+      .Field("OnTargetLost", &ObjectTarget::OnTargetLost)
+      .Field("OnTargetLoaded", &ObjectTarget::OnTargetLoaded)
+      .Field("OnTargetUnloaded", &ObjectTarget::OnTargetUnloaded);
 
   r.Command(
       "found",
