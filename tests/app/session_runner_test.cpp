@@ -382,6 +382,7 @@ TEST_F(SessionTest, TheNotificationsCommandListsTheSchedule) {
 TEST(ShippedContentFiles, EverySceneTemplateAndAssetReads) {
   TypeRegistry registry;
   RegisterAllTypes(registry);
+  EXPECT_EQ(registry.Problems(), std::vector<std::string>{});
   ContentLoader loader(registry, testing::RepositoryContent());
   std::string error;
   for (const auto& name : loader.SceneNames()) EXPECT_TRUE(loader.CheckScene(name, error)) << error;

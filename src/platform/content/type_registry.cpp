@@ -507,6 +507,17 @@ std::vector<std::string> TypeRegistry::Problems() const {
   for (const auto& t : types_)
     for (const auto& b : t->bases)
       if (!Find(b.type)) out.push_back(t->name + " names an unregistered base type (" + Demangle(b.type.name()) + ")");
+  // A field or a method parameter whose value type (or element type) nobody registered: the codec
+  // can only describe it as unregistered, and a file could never give it.
+  auto check = [&](const std::string& where, const ValueCodec& codec) {
+    const std::string described = codec.Describe(*this);
+    if (described.find("unregistered") != std::string::npos) out.push_back(where + " takes " + described);
+  };
+  for (const auto& t : types_) {
+    for (const auto& f : t->fields) check(t->name + "." + f.name, *f.codec);
+    for (const auto& m : t->methods)
+      for (const ValueCodec* codec : m.codecs) check(t->name + "." + m.name + "()", *codec);
+  }
   return out;
 }
 

@@ -843,8 +843,8 @@ class TypeRegistry {
   // The fields of `self` as one JSON object (what `new-asset` writes).
   Json WriteFields(const TypeInfo& info, const void* self) const;
 
-  // Registration mistakes found afterwards: a base, enum or record type used but never registered,
-  // two types under one name. Empty when all is well.
+  // Registration mistakes found afterwards: a base type, or a field's or method parameter's record
+  // or enum type, used but never registered; two types under one name. Empty when all is well.
   std::vector<std::string> Problems() const;
 
   // Installs the probes and start-up operations and runs the engine-start hooks on `engine`.

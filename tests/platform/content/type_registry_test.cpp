@@ -104,6 +104,23 @@ void RegisterTestTypes(TypeRegistry& r) {
   r.Operation("Test.Load", [](Engine&, const std::string&) {});
 }
 
+TEST(TypeRegistry, ProblemsNameWhatWasUsedButNeverRegistered) {
+  TypeRegistry r;
+  RegisterTestTypes(r);
+  struct Loose {
+    int n = 0;
+  };
+  struct LooseHolder : Asset {
+    Loose loose;
+    std::vector<Loose> many;
+  };
+  r.Asset<LooseHolder>("LooseHolder").Field("loose", &LooseHolder::loose).Field("many", &LooseHolder::many);
+  const auto problems = r.Problems();
+  ASSERT_EQ(problems.size(), 2u) << ::testing::PrintToString(problems);
+  EXPECT_EQ(problems[0].rfind("LooseHolder.loose takes a value of an unregistered type", 0), 0u) << problems[0];
+  EXPECT_EQ(problems[1].rfind("LooseHolder.many takes", 0), 0u) << problems[1];
+}
+
 TEST(TypeRegistry, RegistersDefaults) {
   TypeRegistry r;
   RegisterTestTypes(r);
