@@ -152,7 +152,7 @@ std::string PlayerHelp(const TypeRegistry& registry) {
        "  --headless           no window; frames take --frame-time each\n"
        "  --frame-time S       headless frame time in seconds (default 1/60)\n"
        "  --clock \"YYYY-MM-DD HH:MM:SS\"   local clock at start; it then advances with frame time\n"
-       "  --seed N             seed of the random numbers\n"
+       "  --seed N             seed of the random numbers (a session without one uses 1)\n"
        "  --screen WxH         screen size in pixels (default 1080x1920)\n"
        "  --notification ID [\"TITLE\" \"TEXT\"]   open the app through that notification\n"
        "  --help               this text\n"

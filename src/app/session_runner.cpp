@@ -171,6 +171,12 @@ void PrintTree(std::ostream& out, const TypeRegistry& registry, const SceneObjec
 
 SessionRunner::SessionRunner(const TypeRegistry& registry, PlayerOptions options, std::ostream& out, std::ostream& err)
     : registry_(registry), options_(std::move(options)), out_(out), err_(err) {
+  // A session replays the same way every time: without --seed its random numbers start from a
+  // fixed seed, like the test world's.
+  if (!options_.seeded) {
+    options_.seeded = true;
+    options_.seed = kSessionSeed;
+  }
   log_ = std::make_shared<CapturingLogSink>();
   Log::AddSink(log_);
   RegisterBuiltins();

@@ -4,6 +4,7 @@
 // the same data folder) and the commands of the content layer; every other layer's commands come
 // from the registry's SessionCommands.
 
+#include <cstdint>
 #include <filesystem>
 #include <iosfwd>
 #include <memory>
@@ -18,6 +19,9 @@ namespace bb {
 
 class SessionRunner {
  public:
+  // The seed of a session's random numbers when the player was given no --seed.
+  static constexpr uint64_t kSessionSeed = 1;
+
   SessionRunner(const TypeRegistry& registry, PlayerOptions options, std::ostream& out, std::ostream& err);
   ~SessionRunner();
 
