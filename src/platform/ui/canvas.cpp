@@ -58,14 +58,6 @@ void Canvas::OnCreated() {
   rectTransform()->UpdateLayout();
 }
 
-namespace {
-// Tree order of every object, to break ties in drawing order.
-void Number(const SceneObject* o, std::vector<const SceneObject*>& order) {
-  order.push_back(o);
-  for (const auto& c : o->children()) Number(c.get(), order);
-}
-}  // namespace
-
 std::vector<Canvas*> Canvas::SortedCanvases(Engine& engine) {
   std::vector<Canvas*> canvases;
   for (Canvas* c : engine.FindComponents<Canvas>())
