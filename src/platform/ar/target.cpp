@@ -71,6 +71,7 @@ bool TrackingTarget::ReportFound(std::string& reason) {
     return false;
   }
   tracked_ = true;
+  engine().Service<TrackingSystem>().Watch(this);
   if (hideWhenNotTracked) object().SetActive(true);
   OnTargetFound.Invoke();
   return true;
@@ -85,6 +86,12 @@ bool TrackingTarget::ReportLost(std::string& reason) {
   if (hideWhenNotTracked) object().SetActive(false);
   OnTargetLost.Invoke();
   return true;
+}
+
+void TrackingTarget::LeaveGoneTracker() {
+  if (!loaded_ || loadedInto_) return;
+  LoseIfTracked();
+  loaded_.reset();
 }
 
 void TrackingTarget::LoseIfTracked() {

@@ -81,6 +81,9 @@ class TrackingTarget : public Component {
   bool ReportLost(std::string& reason);
   // Runs a pending load now.
   void CompleteLoad();
+  // The back end's update: a target whose tracker has gone is no longer loaded, and no longer in
+  // view (lost is reported as for any target leaving the picture).
+  void LeaveGoneTracker();
 
  protected:
   struct LoadOutcome {

@@ -13,6 +13,19 @@ void TrackingSystem::CompleteLoads() {
     if (TrackingTarget* target = ref.get()) target->CompleteLoad();
 }
 
+void TrackingSystem::Watch(TrackingTarget* target) { watched_.emplace_back(target); }
+
+void TrackingSystem::LoseTargetsOfGoneTrackers() {
+  std::vector<Ref<TrackingTarget>> watched;
+  watched.swap(watched_);
+  for (auto& ref : watched) {
+    TrackingTarget* target = ref.get();
+    if (!target || !target->IsTracked()) continue;
+    target->LeaveGoneTracker();
+    if (target->IsTracked()) watched_.push_back(ref);
+  }
+}
+
 namespace {
 
 TrackingTarget* TargetAt(Engine& engine, const std::string& path, std::string& error) {

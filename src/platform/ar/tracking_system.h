@@ -20,7 +20,13 @@ class TrackingSystem : public EngineService {
   // Completes the loads asked for so far (the back end's update at the end of each frame). Loads
   // asked for by a load callback wait for the next update.
   void CompleteLoads();
-  void Draw(Engine&) override { CompleteLoads(); }
+  // Tracked targets are watched: one whose tracker is destroyed is lost at the next update.
+  void Watch(TrackingTarget* target);
+  void LoseTargetsOfGoneTrackers();
+  void Draw(Engine&) override {
+    LoseTargetsOfGoneTrackers();
+    CompleteLoads();
+  }
 
   // The simulated camera: the target on the scene object at `path` (an image or object target)
   // comes into view or leaves it. False with a message when there is no such target or it cannot
@@ -31,6 +37,7 @@ class TrackingSystem : public EngineService {
  private:
   int lastRuntimeId_ = 0;
   std::vector<Ref<TrackingTarget>> pending_;
+  std::vector<Ref<TrackingTarget>> watched_;
 };
 
 }  // namespace bb

@@ -333,6 +333,23 @@ TEST_F(TargetTest, RuntimeIdsAreUniqueAcrossTargetsAndLoads) {
   EXPECT_FALSE(ids.count(0));
 }
 
+// The tracker goes while its target is in view: the next update reports the target lost.
+TEST_F(TargetTest, ATargetInViewIsLostWhenItsTrackerIsDestroyed) {
+  ObjectTarget* t = Model();
+  world.Step();
+  std::string error;
+  ASSERT_TRUE(t->ReportFound(error)) << error;
+  rec.calls.clear();
+  world.engine().Destroy(&objectTracker->object());
+  world.Step(2);  // gone at the end of the first frame, noticed by the second one's update
+  EXPECT_EQ(rec.calls, std::vector<std::string>{"lost"});
+  EXPECT_FALSE(t->IsTracked());
+  EXPECT_FALSE(t->IsLoaded());
+  EXPECT_FALSE(t->object().activeSelf());
+  world.Step();
+  EXPECT_EQ(rec.calls.size(), 1u);
+}
+
 TEST_F(TargetTest, ADestroyedTrackerOrTargetEndsTracking) {
   ObjectTarget* t = Model();
   ImageTarget* waiting = Image();
