@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -85,7 +88,8 @@ TEST(Localization, DamagedTablesAreReportedWithTheirPlaceAndLeaveItEmpty) {
 }
 
 TEST(Localization, ReadsTheContentFileOnFirstUse) {
-  const auto dir = std::filesystem::temp_directory_path() / "bb_localization_test";
+  // A folder of this process's own, so two builds testing at once do not share it.
+  const auto dir = std::filesystem::temp_directory_path() / ("bb_localization_test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir / "texts");
   std::ofstream(dir / "texts" / "localization.json") << kTable;
   testing::WorldOptions options;
