@@ -1,11 +1,8 @@
 #include "platform/content/type_registry.h"
 
-#include <cxxabi.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <set>
 
 #include "platform/engine/engine.h"
@@ -16,15 +13,6 @@
 namespace bb {
 
 namespace {
-
-std::string Demangle(const char* mangled) {
-  int status = 0;
-  char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
-  std::string name = status == 0 && demangled ? demangled : mangled;
-  std::free(demangled);
-  const size_t colon = name.rfind("::");
-  return colon == std::string::npos ? name : name.substr(colon + 2);
-}
 
 // JSON pointer escaping: "~" -> "~0", "/" -> "~1".
 std::string EscapeToken(std::string_view token) {
@@ -134,7 +122,7 @@ bool ReadContext::ReadOther(const Json& j, std::type_index type, void* value) {
   if (const CustomValueInfo* custom = registry_.FindValue(type)) return custom->read(*this, j, value);
   const TypeInfo* info = registry_.Find(type);
   if (!info || info->kind != TypeKind::Record)
-    return Fail("a value of type " + Demangle(type.name()) + " cannot be read: the type is not registered");
+    return Fail("a value of type " + ShortTypeName(type.name()) + " cannot be read: the type is not registered");
   if (!j.is_object()) return Expected("an object with the fields of " + info->name, j);
   return ReadFields(j, *info, value);
 }
@@ -266,7 +254,7 @@ bool ReadColor(ReadContext& ctx, const Json& j, Color& v) {
 
 bool ReadEnum(ReadContext& ctx, const Json& j, std::type_index type, int64_t& v) {
   const EnumInfo* info = ctx.registry().FindEnum(type);
-  if (!info) return ctx.Fail("the enum type " + Demangle(type.name()) + " is not registered");
+  if (!info) return ctx.Fail("the enum type " + ShortTypeName(type.name()) + " is not registered");
   if (j.is_string()) {
     const std::string name = j.get<std::string>();
     for (const auto& [n, value] : info->values)
@@ -320,7 +308,7 @@ std::string DescribeOther(const TypeRegistry& r, std::type_index type) {
 std::string TypeNameOf(const TypeRegistry& r, const std::type_info& type) {
   if (const TypeInfo* info = r.Find(std::type_index(type))) return info->name;
   if (const EnumInfo* info = r.FindEnum(std::type_index(type))) return info->name;
-  return Demangle(type.name());
+  return ShortTypeName(type.name());
 }
 
 Json WriteObjectRef(const SceneObject* o) {
@@ -506,7 +494,7 @@ std::vector<std::string> TypeRegistry::Problems() const {
   for (const auto& d : duplicates_) out.push_back("the type name or C++ type of '" + d + "' is registered twice");
   for (const auto& t : types_)
     for (const auto& b : t->bases)
-      if (!Find(b.type)) out.push_back(t->name + " names an unregistered base type (" + Demangle(b.type.name()) + ")");
+      if (!Find(b.type)) out.push_back(t->name + " names an unregistered base type (" + ShortTypeName(b.type.name()) + ")");
   // A field or a method parameter whose value type (or element type) nobody registered: the codec
   // can only describe it as unregistered, and a file could never give it.
   auto check = [&](const std::string& where, const ValueCodec& codec) {

@@ -30,8 +30,7 @@ void Component::StopRoutine(RoutineHandle& handle) { handle.Stop(); }
 
 void Component::StopAllRoutines() { engine().routines().StopAllOf(this); }
 
-std::string Component::TypeName() const {
-  const char* mangled = typeid(*this).name();
+std::string ShortTypeName(const char* mangled) {
   int status = 0;
   char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
   std::string name = status == 0 && demangled ? demangled : mangled;
@@ -39,5 +38,7 @@ std::string Component::TypeName() const {
   const size_t colon = name.rfind("::");
   return colon == std::string::npos ? name : name.substr(colon + 2);
 }
+
+std::string Component::TypeName() const { return ShortTypeName(typeid(*this).name()); }
 
 }  // namespace bb

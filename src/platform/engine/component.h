@@ -14,6 +14,9 @@ namespace bb {
 class Engine;
 class SceneObject;
 
+// A C++ class name from its type_info name, without its namespace: "bb::Fox" -> "Fox".
+std::string ShortTypeName(const char* mangled);
+
 class Component : public Object {
  public:
   Component() = default;
