@@ -19,6 +19,13 @@ struct WorldOptions {
   Folders folders;
 };
 
+// The default options with another frame time.
+inline WorldOptions WithFrameTime(float seconds) {
+  WorldOptions options;
+  options.frameTime = seconds;
+  return options;
+}
+
 class World {
  public:
   explicit World(WorldOptions options = {});

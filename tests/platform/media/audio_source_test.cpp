@@ -10,12 +10,6 @@
 namespace bb {
 namespace {
 
-testing::WorldOptions FrameTime(float seconds) {
-  testing::WorldOptions options;
-  options.frameTime = seconds;
-  return options;
-}
-
 std::shared_ptr<AudioClip> Clip(float length) {
   auto clip = std::make_shared<AudioClip>();
   clip->name = "clip";
@@ -43,7 +37,7 @@ class AudioSourceTest : public ::testing::Test {
     source->clip = Clip(0.95f);
   }
   std::vector<std::string> events;  // outlives the world, whose end stops the sources
-  testing::World world{FrameTime(0.1f)};
+  testing::World world{testing::WithFrameTime(0.1f)};
   AudioSource* source = world.Make<AudioSource>("Music");
 };
 
@@ -156,7 +150,7 @@ class Silencer : public Component {
 };
 
 TEST(AudioSourcePlayOnAwake, StartsAtTheNextFrameUnlessSwitchedOffBeforeThen) {
-  testing::World world(FrameTime(0.1f));
+  testing::World world(testing::WithFrameTime(0.1f));
   world.engine().BeginBuild();
   SceneObject* a = world.Create("Plays");
   a->AddComponent<AudioSource>()->clip = Clip(1.f);
@@ -196,7 +190,7 @@ class Narrator : public Component {
 };
 
 TEST(AudioSourceRoutines, ARoutineWaitingOnAClipSeesItEndAfterItsLength) {
-  testing::World world(FrameTime(0.1f));
+  testing::World world(testing::WithFrameTime(0.1f));
   auto* narrator = world.Make<Narrator>("Tutor");
   narrator->source = narrator->object().AddComponent<AudioSource>();
   narrator->source->playOnAwake = false;

@@ -8,12 +8,6 @@
 namespace bb {
 namespace {
 
-testing::WorldOptions FrameTime(float seconds) {
-  testing::WorldOptions options;
-  options.frameTime = seconds;
-  return options;
-}
-
 TEST(Material, ParametersByKindWithDefaults) {
   Material m("Fur", "Standard");
   EXPECT_EQ(m.GetFloat("_Missing"), 0.f);
@@ -135,7 +129,7 @@ TEST(Renderer, WithoutMaterialsThereIsNothingToInstance) {
 }
 
 TEST(TrailRenderer, WidthsAndPathPoints) {
-  testing::World world(FrameTime(0.5f));
+  testing::World world(testing::WithFrameTime(0.5f));
   auto* trail = world.Make<TrailRenderer>("Trail");
   trail->startWidth = 0.2f;
   trail->endWidth = 0.1f;
